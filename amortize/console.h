@@ -1,0 +1,40 @@
+#ifndef AMORTIZE_CONSOLE_H_
+#define AMORTIZE_CONSOLE_H_
+
+#include <optional>
+#include <string_view>
+
+// The program's screen and keyboard. Abstract so it can be mocked out for
+// tests. Keys and lines come from one queue of input bytes, so input typed
+// (or piped) ahead is served in order whatever kind of read takes it.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Each '\n' of `text` reaches the screen as CR LF; nothing else changes.
+  virtual void write(std::string_view text) = 0;
+
+  // One byte for a key read: no Enter needed and no echo by the terminal.
+  // Empty at the end of input. Pending output is shown first.
+  virtual std::optional<unsigned char> read_key() = 0;
+
+  // One byte of a line answer, with the terminal's own echo and editing.
+  // Empty at the end of input. Pending output is shown first.
+  virtual std::optional<unsigned char> read_line_byte() = 0;
+
+  // Sends pending output; false once any output has failed.
+  virtual bool flush() = 0;
+};
+
+// The schedule file. Abstract so it can be mocked out for tests.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Each '\n' of `text` is stored as CR LF.
+  virtual void write(std::string_view text) = 0;
+  // Both false once any write has failed.
+  virtual bool flush() = 0;
+  virtual bool close() = 0;
+};
+
+#endif  // AMORTIZE_CONSOLE_H_

@@ -1,0 +1,43 @@
+#include "fd_writer.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+namespace {
+// Large enough for a year of rows, so a pause costs one write per output.
+constexpr std::size_t buffer_limit = 16384;
+}  // namespace
+
+FdWriter::FdWriter(int fd) : fd_(fd) { buffer_.reserve(buffer_limit + 256); }
+
+void FdWriter::write(std::string_view text) {
+  if (error_ != 0) return;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t line_end = text.find('\n', start);
+    if (line_end == std::string_view::npos) {
+      buffer_.append(text.substr(start));
+      break;
+    }
+    buffer_.append(text.substr(start, line_end - start));
+    buffer_ += "\r\n";
+    start = line_end + 1;
+  }
+  if (buffer_.size() >= buffer_limit) flush();
+}
+
+bool FdWriter::flush() {
+  std::size_t written = 0;
+  while (error_ == 0 && written < buffer_.size()) {
+    const ssize_t result = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+    if (result > 0) {
+      written += static_cast<std::size_t>(result);
+    } else if (result < 0 && errno != EINTR) {
+      error_ = errno;
+    } else if (result == 0) {
+      error_ = EIO;
+    }
+  }
+  buffer_.clear();
+  return error_ == 0;
+}

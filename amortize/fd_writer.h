@@ -1,0 +1,25 @@
+#ifndef AMORTIZE_FD_WRITER_H_
+#define AMORTIZE_FD_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+// Buffered text output to a file descriptor, each '\n' sent as CR LF.
+// The first failure is kept; later output is dropped, as nobody can see it.
+class FdWriter {
+ public:
+  explicit FdWriter(int fd);
+
+  void write(std::string_view text);
+  // False once any write has failed.
+  bool flush();
+  // errno of the first failure, 0 while there is none.
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+#endif  // AMORTIZE_FD_WRITER_H_

@@ -1,0 +1,45 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fd_writer.h"
+
+namespace {
+
+class FdOutputFile : public OutputFile {
+ public:
+  explicit FdOutputFile(int fd) : fd_(fd), writer_(fd) {}
+  ~FdOutputFile() override { close(); }
+
+  void write(std::string_view text) override { writer_.write(text); }
+  bool flush() override { return writer_.flush(); }
+  bool close() override {
+    if (fd_ < 0) return closed_well_;
+    const bool flushed = writer_.flush();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    closed_well_ = flushed && closed;
+    return closed_well_;
+  }
+
+ private:
+  int fd_;
+  FdWriter writer_;
+  bool closed_well_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> create_output_file(const char* name) {
+  // O_NONBLOCK only for the open itself: a FIFO with no reader fails at once
+  // instead of hanging the program.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdOutputFile>(fd);
+}

@@ -1,0 +1,35 @@
+#ifndef AMORTIZE_STANDARD_CONSOLE_H_
+#define AMORTIZE_STANDARD_CONSOLE_H_
+
+#include <cstddef>
+
+#include "console.h"
+#include "fd_writer.h"
+
+// The console on standard input and output: a terminal, a pipe or a file.
+class StandardConsole : public Console {
+ public:
+  StandardConsole(int input_fd, int output_fd);
+
+  void write(std::string_view text) override;
+  std::optional<unsigned char> read_key() override;
+  std::optional<unsigned char> read_line_byte() override;
+  bool flush() override;
+
+  // errno of the first failed output, 0 while there is none.
+  int output_error() const { return output_.error(); }
+
+ private:
+  std::optional<unsigned char> next_byte(bool key);
+
+  int input_fd_;
+  bool input_is_terminal_;
+  FdWriter output_;
+  // The one input queue: every read is served from here first.
+  unsigned char buffer_[4096];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+#endif  // AMORTIZE_STANDARD_CONSOLE_H_

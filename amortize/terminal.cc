@@ -1,0 +1,75 @@
+#include "terminal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+
+namespace {
+
+// A signal handler cannot reach an object, so the settings it restores are
+// kept here, written only while no handler is installed.
+int terminal_fd = -1;
+termios saved_settings;
+termios key_settings;
+
+constexpr int handled_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                                   SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP};
+struct sigaction previous_actions[std::size(handled_signals)];
+// A signal ignored by whoever started the program stays ignored.
+bool handler_installed[std::size(handled_signals)];
+
+void restore_then_take_default_action(int signal_number);
+
+void install_handler(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = restore_then_take_default_action;
+  sigemptyset(&action.sa_mask);
+  for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// Only async-signal-safe calls below.
+void restore_then_take_default_action(int signal_number) {
+  const int saved_errno = errno;
+  tcsetattr(terminal_fd, TCSANOW, &saved_settings);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  // Still running: the signal stopped the program and it has been continued.
+  install_handler(signal_number);
+  tcsetattr(terminal_fd, TCSANOW, &key_settings);
+  errno = saved_errno;
+}
+
+}  // namespace
+
+KeyModeGuard::KeyModeGuard(int fd) {
+  if (tcgetattr(fd, &saved_settings) != 0) return;
+  terminal_fd = fd;
+  key_settings = saved_settings;
+  key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  key_settings.c_cc[VMIN] = 1;
+  key_settings.c_cc[VTIME] = 0;
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+    sigaction(handled_signals[i], nullptr, &previous_actions[i]);
+    handler_installed[i] = previous_actions[i].sa_handler != SIG_IGN;
+    if (handler_installed[i]) install_handler(handled_signals[i]);
+  }
+  active_ = tcsetattr(fd, TCSANOW, &key_settings) == 0;
+}
+
+KeyModeGuard::~KeyModeGuard() {
+  if (terminal_fd < 0) return;
+  tcsetattr(terminal_fd, TCSANOW, &saved_settings);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+    if (handler_installed[i]) sigaction(handled_signals[i], &previous_actions[i], nullptr);
+  }
+  terminal_fd = -1;
+}
