@@ -18,9 +18,10 @@ std::optional<unsigned char> StandardConsole::read_key() { return next_byte(true
 std::optional<unsigned char> StandardConsole::read_line_byte() { return next_byte(false); }
 
 std::optional<unsigned char> StandardConsole::next_byte(bool key) {
+  // The question is on the screen before its answer is taken, and nobody
+  // sees a question that could not be written, so then no answer is taken.
+  if (!output_.flush()) return std::nullopt;
   if (begin_ == end_) {
-    // Nobody sees a prompt that could not be written, so wait for no answer.
-    if (!output_.flush()) at_end_ = true;
     if (at_end_) return std::nullopt;
     ssize_t result;
     do {

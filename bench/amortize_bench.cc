@@ -1,0 +1,78 @@
+// The schedule's hot path: the month step and its row of four money fields.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "amortizer.h"
+#include "money.h"
+
+namespace {
+
+// Takes every text and answers every pause with Enter.
+class DiscardingConsole : public Console {
+ public:
+  void write(std::string_view text) override { bytes += text.size(); }
+  std::optional<unsigned char> read_key() override { return '\n'; }
+  std::optional<unsigned char> read_line_byte() override { return '\n'; }
+  bool flush() override { return true; }
+  std::size_t bytes = 0;
+};
+
+class DiscardingFile : public OutputFile {
+ public:
+  void write(std::string_view) override {}
+  bool flush() override { return true; }
+  bool close() override { return true; }
+};
+
+void BM_MoneyField(benchmark::State& state) {
+  const float values[] = {888.4879150390625f, 0.151f, 999970.0f, -0.00006103515625f, 1234.5f, 0.0f,
+                          72145.625f,         3.4e38f};
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (const float value : values) append_money_field(out, value);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(values)));
+}
+BENCHMARK(BM_MoneyField);
+
+// 1000000 at no interest, 30 a month: 33334 months, rows and rules.
+void BM_ScheduleMonths(benchmark::State& state) {
+  DiscardingConsole console;
+  long months = 0;
+  for (auto _ : state) {
+    Amortizer program(console, [](const char*) { return std::make_unique<DiscardingFile>(); });
+    program.state().loan_amount = 1000000;
+    program.state().payment = 30;
+    program.set_monthly_rate();
+    program.print_schedule();
+    months += program.month_number();
+  }
+  state.SetItemsProcessed(months);
+  state.counters["bytes_per_month"] =
+      benchmark::Counter(static_cast<double>(console.bytes) / static_cast<double>(months));
+}
+BENCHMARK(BM_ScheduleMonths)->Unit(benchmark::kMillisecond);
+
+// A loan with interest: 100000 at 8.5 % over 360 months.
+void BM_ScheduleWithInterest(benchmark::State& state) {
+  DiscardingConsole console;
+  long months = 0;
+  for (auto _ : state) {
+    Amortizer program(console, [](const char*) { return std::make_unique<DiscardingFile>(); });
+    program.state().loan_amount = 100000;
+    program.state().annual_rate = 8.5f;
+    program.set_monthly_rate();
+    program.state().payment = 768.9135131835938f;
+    program.print_schedule();
+    months += program.month_number();
+  }
+  state.SetItemsProcessed(months);
+}
+BENCHMARK(BM_ScheduleWithInterest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

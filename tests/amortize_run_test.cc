@@ -1,0 +1,152 @@
+// Runs the built amortize in a fresh folder with piped input and compares
+// the screen bytes, amortize.txt and the exit status.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string crlf = "\r\n";
+std::string lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += crlf;
+  return text;
+}
+const std::string opening = lines(25) + "Would you like me to figure the payment, Y or N ? ";
+const std::string rule = std::string(79, '-') + crlf;
+const std::string header = " payment   interest   principal   balance" + crlf;
+const std::string done = "Done. The results have been saved in a file named amortize.txt" + crlf;
+const std::string given_payment_questions =
+    "What is the amount of the loan ? What is the annual interest rate ? "
+    "What is the monthly payment ? ";
+const std::string worked_example_input = "n1000\n12\n500\n";
+
+std::string worked_example_file() {
+  return read_file(fs::path(FIXTURES_DIR) / "amortize-1000-12-500.txt");
+}
+
+class AmortizeRun : public testing::Test {
+ protected:
+  ToolResult run(const std::string& input, const std::string& output_path = "") {
+    ToolRun tool_run;
+    tool_run.input = input;
+    tool_run.directory = folder.path();
+    tool_run.output_path = output_path;
+    return run_tool(AMORTIZE_PATH, tool_run);
+  }
+  fs::path file() const { return folder.path() / "amortize.txt"; }
+  TempDir folder;
+};
+
+TEST_F(AmortizeRun, WorkedExampleScreenAndFileByteForByte) {
+  const ToolResult result = run(worked_example_input);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(file()), worked_example_file());
+  EXPECT_EQ(result.out,
+            opening + "n" + lines(25) + given_payment_questions + worked_example_file() + done);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(AmortizeRun, SecondRunReplacesTheFile) {
+  write_file(file(), std::string(5000, 'x'));
+  EXPECT_EQ(run(worked_example_input).status, 0);
+  EXPECT_EQ(read_file(file()), worked_example_file());
+}
+
+TEST_F(AmortizeRun, DivisionByZeroFailsAndLeavesTheFileUntouched) {
+  write_file(file(), "earlier schedule");
+  const ToolResult result = run("y1000\n0\n12\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, opening + "y" + lines(25) +
+                            "What is the amount of the loan ? What is the annual interest rate ? "
+                            "How many payments ? *Divide by Zero*");
+  EXPECT_EQ(read_file(file()), "earlier schedule");
+}
+
+TEST_F(AmortizeRun, EndOfInputWhileAskingEndsAtOnce) {
+  write_file(file(), "earlier schedule");
+  const struct {
+    const char* input;
+    std::string screen_end;
+  } cases[] = {
+      {"", "Y or N ? "},
+      {"q", "Y or N ? "},
+      {"n", lines(25) + "What is the amount of the loan ? "},
+      {"n1000\n", "What is the annual interest rate ? "},
+      {"n1000\n12\n", "What is the monthly payment ? "},
+      {"y1000\n12\n", "How many payments ? "},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = run(c.input);
+    EXPECT_EQ(result.status, 1) << c.input;
+    EXPECT_TRUE(result.out.ends_with(c.screen_end)) << c.input;
+    EXPECT_EQ(read_file(file()), "earlier schedule") << c.input;
+  }
+}
+
+TEST_F(AmortizeRun, EndOfInputAtPausesLetsTheScheduleFinish) {
+  const ToolResult result = run("n2400\n0\n100");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.ends_with("  24" + crlf + rule + "press return " + done));
+  EXPECT_NE(result.out.find("  12" + crlf + rule + "press return " + "  100.00"),
+            std::string::npos);
+}
+
+TEST_F(AmortizeRun, PaymentThatNeverPaysOffStopsAfterItsFirstRow) {
+  const ToolResult result = run("y10000\n12\n6000\n");
+  const std::string row = "  100.00    100.00      0.00    10000.00   1" + crlf;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.ends_with(header + row + rule + "This payment never pays off the loan." +
+                                   crlf + done));
+  EXPECT_EQ(read_file(file()), header + row + rule);
+}
+
+TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
+  fs::create_directory(file());
+  const ToolResult result = run(worked_example_input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.ends_with(given_payment_questions + "cant open amortize.txt" + crlf +
+                                   worked_example_file()));
+}
+
+TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
+  fs::create_symlink("/dev/full", file());
+  const ToolResult result = run(worked_example_input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.ends_with(given_payment_questions + worked_example_file() +
+                                   "cant write amortize.txt" + crlf));
+}
+
+// Nobody can see the questions, so no answer is awaited and no file is touched.
+TEST_F(AmortizeRun, FullStandardOutputFailsAtOnceWithAMessage) {
+  write_file(file(), "earlier schedule");
+  const ToolResult result = run(worked_example_input, "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "amortize: write error: No space left on device" + crlf);
+  EXPECT_EQ(read_file(file()), "earlier schedule");
+}
+
+TEST_F(AmortizeRun, LongScheduleNumbersEveryMonth) {
+  // 1000000 at no interest, 30 a month: 33333 payments of 30, then one of 10.
+  const ToolResult result = run("n1000000\n0\n30\n" + std::string(2777, '\n'));
+  EXPECT_EQ(result.status, 0);
+  const std::string schedule = read_file(file());
+  EXPECT_TRUE(
+      schedule.starts_with(header + "   30.00      0.00     30.00    999970.00   1" + crlf));
+  EXPECT_TRUE(schedule.ends_with("   30.00      0.00     30.00       10.00   33333" + crlf + rule +
+                                 "   10.00      0.00     10.00        0.00   33334" + crlf + rule));
+  std::size_t pauses = 0;
+  for (std::size_t at = result.out.find("press return \r"); at != std::string::npos;
+       at = result.out.find("press return \r", at + 1)) {
+    ++pauses;
+  }
+  EXPECT_EQ(pauses, 2777u);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Runs amortize on a pseudo-terminal: keys are taken without Enter, and the
+// terminal's settings are the same afterwards, however the program ends.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "run_tool.h"
+
+namespace {
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class TerminalRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, STDIN_FILENO);
+      dup2(slave_, STDOUT_FILENO);
+      dup2(slave_, STDERR_FILENO);
+      close(master_);
+      if (chdir(folder_.path().c_str()) != 0) _exit(126);
+      alarm(60);
+      execl(AMORTIZE_PATH, AMORTIZE_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0) kill(child_, SIGKILL);
+    close(master_);
+    close(slave_);
+  }
+
+  // Reads the screen until `text` shows up; false after 20 seconds without it.
+  bool wait_for(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (screen_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count <= 0) return false;
+      screen_.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  int wait_status() {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return status;
+  }
+
+  TempDir folder_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t child_ = -1;
+  termios before_{};
+  std::string screen_;
+};
+
+TEST_F(TerminalRun, OpeningKeyNeedsNoEnterAndSettingsAreKept) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  type("n");
+  ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
+  // The program's own echo only: the terminal echoed nothing of the key.
+  EXPECT_NE(screen_.find("Y or N ? n\r"), std::string::npos);
+  type("1000\r");
+  ASSERT_TRUE(wait_for("What is the annual interest rate ? "));
+  type("12\r500\r");
+  ASSERT_TRUE(wait_for("Done."));
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+  EXPECT_EQ(read_file(folder_.path() / "amortize.txt").size(), 424u);
+}
+
+TEST_F(TerminalRun, PauseTakesAnyKey) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  type("n");
+  ASSERT_TRUE(wait_for("loan ? "));
+  type("1300\r0\r100\r");
+  ASSERT_TRUE(wait_for("press return "));
+  type("z");
+  ASSERT_TRUE(wait_for("Done."));
+  EXPECT_NE(screen_.find("press return z  100.00"), std::string::npos);
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(TerminalRun, AnswersTypedAheadOfTheKeyReadAreKept) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  type("n1000\r12\r500\r");
+  ASSERT_TRUE(wait_for("Done."));
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
+            read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
+}
+
+TEST_F(TerminalRun, InterruptDuringKeyWaitRestoresSettings) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  // The program has switched the terminal for its key read.
+  termios during{};
+  for (int tries = 0; tries < 2000; ++tries) {
+    ASSERT_EQ(tcgetattr(slave_, &during), 0);
+    if ((during.c_lflag & ICANON) == 0) break;
+    usleep(10000);
+  }
+  ASSERT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+  type("\x03");
+  const int status = wait_status();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#ifndef TESTS_RUN_TOOL_H_
+#define TESTS_RUN_TOOL_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ToolResult {
+  std::string out;
+  std::string err;
+  int status;      // the exit status, or -1 when a signal ended the program
+  int signal = 0;  // the signal that ended it
+};
+
+struct ToolRun {
+  std::vector<std::string> args;
+  std::string input;
+  std::filesystem::path directory;       // the program's current folder
+  std::string output_path;               // standard output goes here when set (e.g. /dev/full)
+  std::vector<std::string> environment;  // NAME=value added to the program's environment
+};
+
+// Runs `program` with `run.input` on its standard input and captures the rest.
+// A program that hangs is ended after a minute, so a fault cannot stall CI.
+ToolResult run_tool(const std::string& program, const ToolRun& run);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+
+#endif  // TESTS_RUN_TOOL_H_
