@@ -1,0 +1,31 @@
+#ifndef PRINT_FILE_SOURCE_H_
+#define PRINT_FILE_SOURCE_H_
+
+#include <cstddef>
+
+#include "page_stream.h"
+
+// The file to print, read raw through a buffer to its physical end.
+class FileSource : public ByteSource {
+ public:
+  FileSource() = default;
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Opens `path` and reads its first block, so that a path that cannot be
+  // read (a directory, say) fails here, before the printer is touched.
+  bool open(const char* path);
+  int next() override;
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  bool failed_ = false;
+  unsigned char buffer_[65536];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+#endif  // PRINT_FILE_SOURCE_H_

@@ -1,0 +1,131 @@
+// Runs the built print with PRN pointing at a capture file, a missing path,
+// /dev/full or a pipe, and compares the console text, the printer bytes and
+// the exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string margin = "\r\n\r\n\r\n";
+const std::string usage = "\r\nUsage: Print filename.ext\r\n";
+const std::string printed = "file has been PRINTED!\r\n";
+const std::string check_printer = "check printer.\r\n";
+
+class PrintRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(capture(), "");
+    write_file(folder.path() / "letter.txt", "Dear\tall,\r\nhello.\r\n");
+    fs::create_directory(folder.path() / "folder");
+  }
+  ToolResult run(std::vector<std::string> args, const std::string& printer = "capture.prn") {
+    ToolRun tool_run;
+    tool_run.args = std::move(args);
+    tool_run.directory = folder.path();
+    tool_run.environment = {"PRN=" + printer};
+    return run_tool(PRINT_PATH, tool_run);
+  }
+  fs::path capture() const { return folder.path() / "capture.prn"; }
+  TempDir folder;
+};
+
+TEST_F(PrintRun, PrintsTheFileToThePrinter) {
+  const ToolResult result = run({"letter.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(read_file(capture()), margin + "Dear   all,\r\nhello.\r\n");
+}
+
+TEST_F(PrintRun, EachJobGoesAtTheEndOfACaptureFile) {
+  run({"letter.txt"});
+  run({"letter.txt"});
+  const std::string job = margin + "Dear   all,\r\nhello.\r\n";
+  EXPECT_EQ(read_file(capture()), job + job);
+}
+
+TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
+  const struct {
+    std::vector<std::string> args;
+    std::string printer;
+    std::string screen;
+  } cases[] = {
+      {{}, "capture.prn", usage},
+      {{"letter.txt", "letter.txt"}, "capture.prn", usage},
+      {{"NoSuch.TXT"}, "capture.prn", "couldn't open NoSuch.TXT for reading.\r\n"},
+      {{"folder"}, "capture.prn", "couldn't open folder for reading.\r\n"},
+      {{"letter.txt"}, "missing.prn", check_printer},
+      {{"letter.txt"}, "folder", check_printer},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = run(c.args, c.printer);
+    EXPECT_EQ(result.status, 1) << c.screen;
+    EXPECT_EQ(result.out, c.screen);
+    EXPECT_EQ(read_file(capture()), "") << c.screen;
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "missing.prn"));
+}
+
+TEST_F(PrintRun, FullPrinterIsAFailure) {
+  const ToolResult result = run({"letter.txt"}, "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+}
+
+TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  write_file(folder.path() / "long.txt", std::string(1 << 20, 'x'));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread take_some([&] {
+    char buffer[100];
+    while (received.size() < 100) {
+      pollfd ready{reader, POLLIN, 0};
+      if (poll(&ready, 1, 20000) <= 0) break;
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(reader);
+  });
+  const ToolResult result = run({"long.txt"}, pipe.string());
+  take_some.join();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(received.substr(0, 10), margin + "xxxx");
+}
+
+TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const ToolResult result = run({"letter.txt"}, pipe.string());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+}
+
+TEST_F(PrintRun, FullConsoleIsReported) {
+  ToolRun tool_run;
+  tool_run.args = {"letter.txt"};
+  tool_run.directory = folder.path();
+  tool_run.environment = {"PRN=capture.prn"};
+  tool_run.output_path = "/dev/full";
+  const ToolResult result = run_tool(PRINT_PATH, tool_run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "print: write error: No space left on device\r\n");
+}
+
+}  // namespace
