@@ -1,0 +1,61 @@
+// Any bytes as the file: the printer stream equals a model written the plain
+// way, and each file byte costs exactly one printer write.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "page_stream.h"
+
+namespace {
+
+const std::string margin = "\r\n\r\n\r\n";
+
+std::string model(const std::string& file) {
+  std::string out = margin;
+  int carriage_returns = 0;
+  for (const char c : file) {
+    if (c == '\t') {
+      out += "   ";
+      continue;
+    }
+    if (c == '\r' && ++carriage_returns % 60 == 0) out += "\f" + margin;
+    out += c;
+  }
+  return out;
+}
+
+class Source : public ByteSource {
+ public:
+  explicit Source(const std::string& bytes) : bytes_(bytes) {}
+  int next() override {
+    return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++])
+                                     : end_of_file;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t position_ = 0;
+};
+
+class Sink : public ByteSink {
+ public:
+  bool write(const unsigned char* bytes, std::size_t count) override {
+    out.append(reinterpret_cast<const char*>(bytes), count);
+    ++writes;
+    return true;
+  }
+  std::string out;
+  std::size_t writes = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  Source source(file);
+  Sink sink;
+  if (copy_to_printer(source, sink) != CopyResult::printed) std::abort();
+  if (sink.out != model(file) || sink.writes != size + 1) std::abort();
+  return 0;
+}
