@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "run_tool.h"
 
@@ -40,7 +41,11 @@ class TerminalRun : public testing::Test {
       close(master_);
       if (chdir(folder_.path().c_str()) != 0) _exit(126);
       alarm(60);
-      execl(AMORTIZE_PATH, AMORTIZE_PATH, static_cast<char*>(nullptr));
+      std::vector<std::string> words = tool_command(AMORTIZE_PATH);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
   }
@@ -68,6 +73,17 @@ class TerminalRun : public testing::Test {
     return true;
   }
 
+  // True once the program has switched the terminal for its key read.
+  bool wait_for_key_mode() {
+    for (int tries = 0; tries < 2000; ++tries) {
+      termios during{};
+      if (tcgetattr(slave_, &during) != 0) return false;
+      if ((during.c_lflag & (ICANON | ECHO)) == 0) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
   void type(const std::string& keys) {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -89,6 +105,7 @@ class TerminalRun : public testing::Test {
 
 TEST_F(TerminalRun, OpeningKeyNeedsNoEnterAndSettingsAreKept) {
   ASSERT_TRUE(wait_for("Y or N ? "));
+  ASSERT_TRUE(wait_for_key_mode());
   type("n");
   ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
   // The program's own echo only: the terminal echoed nothing of the key.
@@ -111,6 +128,7 @@ TEST_F(TerminalRun, PauseTakesAnyKey) {
   ASSERT_TRUE(wait_for("loan ? "));
   type("1300\r0\r100\r");
   ASSERT_TRUE(wait_for("press return "));
+  ASSERT_TRUE(wait_for_key_mode());
   type("z");
   ASSERT_TRUE(wait_for("Done."));
   EXPECT_NE(screen_.find("press return z  100.00"), std::string::npos);
@@ -130,14 +148,7 @@ TEST_F(TerminalRun, AnswersTypedAheadOfTheKeyReadAreKept) {
 
 TEST_F(TerminalRun, InterruptDuringKeyWaitRestoresSettings) {
   ASSERT_TRUE(wait_for("Y or N ? "));
-  // The program has switched the terminal for its key read.
-  termios during{};
-  for (int tries = 0; tries < 2000; ++tries) {
-    ASSERT_EQ(tcgetattr(slave_, &during), 0);
-    if ((during.c_lflag & ICANON) == 0) break;
-    usleep(10000);
-  }
-  ASSERT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+  ASSERT_TRUE(wait_for_key_mode());
   type("\x03");
   const int status = wait_status();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);

@@ -1,6 +1,7 @@
 #include "run_tool.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,16 @@ void write_file(const std::filesystem::path& path, const std::string& content) {
   file << content;
 }
 
+std::vector<std::string> tool_command(const std::string& program) {
+  std::vector<std::string> words;
+  if (const char* wrapper = std::getenv("TOOL_WRAPPER"); wrapper != nullptr) {
+    std::istringstream split(wrapper);
+    for (std::string word; split >> word;) words.push_back(word);
+  }
+  words.push_back(program);
+  return words;
+}
+
 ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const TempDir io;
   const std::string input_path = io.path() / "stdin";
@@ -49,7 +60,7 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const std::string error_path = io.path() / "stderr";
   write_file(input_path, run.input);
 
-  std::vector<std::string> arguments{program};
+  std::vector<std::string> arguments = tool_command(program);
   arguments.insert(arguments.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -72,9 +83,20 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(error, STDERR_FILENO);
+    for (const int fd : {input, output, error}) {
+      if (fd > STDERR_FILENO) close(fd);
+    }
+    if (run.close_input) close(STDIN_FILENO);
+    if (run.close_output) close(STDOUT_FILENO);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
+    if (run.unprivileged && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(unprivileged_user) != 0 ||
+          setuid(unprivileged_user) != 0) {
+        _exit(126);
+      }
+    }
     alarm(60);
-    execve(argv[0], argv.data(), envp.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int wait_status = 0;

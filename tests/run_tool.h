@@ -31,11 +31,23 @@ struct ToolRun {
   std::filesystem::path directory;       // the program's current folder
   std::string output_path;               // standard output goes here when set (e.g. /dev/full)
   std::vector<std::string> environment;  // NAME=value added to the program's environment
+  bool close_input = false;              // start the program with standard input closed
+  bool close_output = false;             // ... or with standard output closed
+  // Start it as an unprivileged user when the tests run as root, so that
+  // file permissions apply to it.
+  bool unprivileged = false;
 };
 
 // Runs `program` with `run.input` on its standard input and captures the rest.
 // A program that hangs is ended after a minute, so a fault cannot stall CI.
 ToolResult run_tool(const std::string& program, const ToolRun& run);
+
+// The command line that starts `program`: behind the words of the
+// TOOL_WRAPPER environment variable when it is set (valgrind, for example).
+std::vector<std::string> tool_command(const std::string& program);
+
+// The user id `unprivileged` runs as.
+constexpr int unprivileged_user = 65534;
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);

@@ -1,0 +1,257 @@
+// Hostile answers, closed and failing streams, unwritable files and folders,
+// and files that change under print: each run's console text, files and
+// exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string crlf = "\r\n";
+std::string lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += crlf;
+  return text;
+}
+const std::string rule = std::string(79, '-') + crlf;
+const std::string header = " payment   interest   principal   balance" + crlf;
+const std::string done = "Done. The results have been saved in a file named amortize.txt" + crlf;
+const std::string never = "This payment never pays off the loan." + crlf;
+const std::string dialogue_start = lines(25) +
+                                   "Would you like me to figure the payment, Y or N ? n" +
+                                   lines(25) + "What is the amount of the loan ? ";
+const std::string later_questions =
+    "What is the annual interest rate ? What is the monthly payment ? ";
+
+class Hostile : public testing::Test {
+ protected:
+  ToolResult amortize(ToolRun run) {
+    run.directory = folder.path();
+    return run_tool(AMORTIZE_PATH, run);
+  }
+  ToolResult amortize(const std::string& input) {
+    ToolRun run;
+    run.input = input;
+    return amortize(run);
+  }
+  fs::path file() const { return folder.path() / "amortize.txt"; }
+  TempDir folder;
+};
+
+// The amount is the hostile answer; the rate is 0 and the payment 100.
+TEST_F(Hostile, AmountAnswers) {
+  const std::string one_mebibyte_line = "7" + std::string(1 << 20, 'x');
+  std::string high_bytes;
+  for (int byte = 0x80; byte <= 0xff; ++byte) high_bytes += static_cast<char>(byte);
+  const std::string overflowed_row = "  100.00      0.00    100.00     3.40E38   1" + crlf;
+  const std::string overflowed = "*Overflow*" + later_questions + "*Overflow*" + header +
+                                 "*Overflow*" + overflowed_row + rule + never + done;
+  const std::string no_rows = later_questions + header + done;
+  const struct {
+    const char* name;
+    std::string answer;
+    std::string screen;  // after the amount question
+    std::string file;
+  } cases[] = {
+      {"one mebibyte line", one_mebibyte_line,
+       later_questions + header + "    7.00      0.00      7.00        0.00   1" + crlf + rule +
+           done,
+       header + "    7.00      0.00      7.00        0.00   1" + crlf + rule},
+      {"leading NUL bytes",
+       std::string("\0\0"
+                   "12",
+                   4),
+       no_rows, header},
+      {"NUL after the number",
+       std::string("12\0"
+                   "34",
+                   5),
+       later_questions + header + "   12.00      0.00     12.00        0.00   1" + crlf + rule +
+           done,
+       header + "   12.00      0.00     12.00        0.00   1" + crlf + rule},
+      {"bytes 0x80 to 0xff", high_bytes + "5", no_rows, header},
+      {"control characters",
+       "\x01\x02\x1b[2J\x7f"
+       "9",
+       no_rows, header},
+      {"huge exponent", "1e999999", overflowed, header + overflowed_row + rule},
+      {"forty digits", "1234567890123456789012345678901234567890", overflowed,
+       header + overflowed_row + rule},
+      {"tiny negative", "-1e-999999", no_rows, header},
+      {"lone minus", "-", no_rows, header},
+      {"lone point", ".", no_rows, header},
+      // The rest of the line after Ctrl-Z is the rate; the payment line reads 0.
+      {"Ctrl-Z inside the line",
+       "12\x1a"
+       "0",
+       later_questions + header + "    0.00      0.00      0.00       12.00   1" + crlf + rule +
+           never + done,
+       header + "    0.00      0.00      0.00       12.00   1" + crlf + rule},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file());
+    const ToolResult result = amortize("n" + c.answer + "\n0\n100\n");
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.out, dialogue_start + c.screen) << c.name;
+    EXPECT_EQ(read_file(file()), c.file) << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+  }
+}
+
+TEST_F(Hostile, CarriageReturnsWithoutLineFeedsAreOneLine) {
+  const ToolResult result = amortize("n5\r0\r100\r");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, dialogue_start + "What is the annual interest rate ? ");
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(Hostile, ClosedStandardStreams) {
+  write_file(file(), "earlier schedule");
+  ToolRun closed_input;
+  closed_input.close_input = true;
+  const ToolResult no_input = amortize(closed_input);
+  EXPECT_EQ(no_input.status, 1);
+  EXPECT_EQ(no_input.out, lines(25) + "Would you like me to figure the payment, Y or N ? ");
+  EXPECT_EQ(read_file(file()), "earlier schedule");
+
+  ToolRun closed_output;
+  closed_output.input = "n1000\n12\n500\n";
+  closed_output.close_output = true;
+  const ToolResult no_output = amortize(closed_output);
+  EXPECT_EQ(no_output.status, 1);
+  EXPECT_EQ(no_output.err, "amortize: write error: Bad file descriptor" + crlf);
+  EXPECT_EQ(read_file(file()), "earlier schedule");
+}
+
+TEST_F(Hostile, FilesThatCannotBeWritten) {
+  const std::string screen_start = dialogue_start + later_questions;
+  const std::string schedule = header + "  500.00     10.00    490.00      510.00   1" + crlf +
+                               rule + "  500.00      5.10    494.90       15.10   2" + crlf + rule +
+                               "   15.25       .15     15.10        0.00   3" + crlf + rule;
+  // A folder the program may enter but not write, and a read-only file in it.
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                     fs::perms::others_exec | fs::perms::group_read |
+                                     fs::perms::others_read);
+  write_file(file(), "read-only schedule");
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ToolRun run;
+  run.input = "n1000\n12\n500\n";
+  run.unprivileged = true;
+  const ToolResult read_only = amortize(run);
+  EXPECT_EQ(read_only.status, 1);
+  EXPECT_EQ(read_only.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_EQ(read_file(file()), "read-only schedule");
+
+  fs::remove(file());
+  const ToolResult unwritable_folder = amortize(run);
+  EXPECT_EQ(unwritable_folder.status, 1);
+  EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+class HostilePrint : public testing::Test {
+ protected:
+  ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
+                   bool close_input = false) {
+    ToolRun run;
+    run.args = {name};
+    run.directory = folder.path();
+    run.environment = {"PRN=" + printer};
+    run.close_output = close_output;
+    run.close_input = close_input;
+    return run_tool(PRINT_PATH, run);
+  }
+  fs::path path(const std::string& name) const { return folder.path() / name; }
+  TempDir folder;
+};
+
+TEST_F(HostilePrint, EndlessInputToAFullPrinterStopsAtOnce) {
+  const ToolResult result = print("/dev/zero", "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "check printer." + crlf);
+}
+
+TEST_F(HostilePrint, FifoInputIsReadToItsEnd) {
+  ASSERT_EQ(mkfifo(path("in.fifo").c_str(), 0600), 0);
+  write_file(path("out.prn"), "");
+  std::thread writer([&] { write_file(path("in.fifo"), "a\tb\r\n"); });
+  const ToolResult result = print("in.fifo", "out.prn");
+  writer.join();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "file has been PRINTED!" + crlf);
+  EXPECT_EQ(read_file(path("out.prn")), "\r\n\r\n\r\na   b\r\n");
+}
+
+// The printer is a pipe; part-way through, the file is deleted or cut short.
+TEST_F(HostilePrint, FileChangedWhileItIsRead) {
+  for (const bool truncate : {false, true}) {
+    const std::string content(2 << 20, 'x');
+    write_file(path("long.txt"), content);
+    const fs::path pipe = path("printer.pipe");
+    fs::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    std::thread take_all([&] {
+      char buffer[65536];
+      bool changed = false;
+      for (;;) {
+        pollfd ready{reader, POLLIN, 0};
+        if (poll(&ready, 1, 20000) <= 0) break;
+        const ssize_t count = read(reader, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
+        if (!changed && received.size() > (512 << 10)) {
+          changed = true;
+          if (truncate) {
+            fs::resize_file(path("long.txt"), 0);
+          } else {
+            fs::remove(path("long.txt"));
+          }
+        }
+      }
+      close(reader);
+    });
+    const ToolResult result = print("long.txt", pipe.string());
+    take_all.join();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "file has been PRINTED!" + crlf);
+    ASSERT_GE(received.size(), 6u);
+    EXPECT_EQ(received.substr(0, 6), "\r\n\r\n\r\n");
+    EXPECT_EQ(received.find_first_not_of('x', 6), std::string::npos);
+    // A deleted file is still read whole; a cut one ends where it was cut.
+    if (truncate) {
+      EXPECT_LT(received.size(), 6 + content.size());
+    } else {
+      EXPECT_EQ(received.size(), 6 + content.size());
+    }
+  }
+}
+
+// With standard input closed too, the file and the printer must not take
+// the closed streams' places: console text would go to the printer.
+TEST_F(HostilePrint, ClosedStandardOutputIsReported) {
+  write_file(path("letter.txt"), "hello\r\n");
+  for (const bool close_input : {false, true}) {
+    write_file(path("out.prn"), "");
+    const ToolResult result = print("letter.txt", "out.prn", true, close_input);
+    EXPECT_EQ(result.status, 1) << close_input;
+    EXPECT_EQ(result.err, "print: write error: Bad file descriptor" + crlf) << close_input;
+    EXPECT_EQ(read_file(path("out.prn")), "\r\n\r\n\r\nhello\r\n") << close_input;
+  }
+}
+
+}  // namespace
