@@ -34,6 +34,16 @@ struct Loan {
   }
 };
 
+// The months of a loan whose payment is worked out from `count_answer`.
+std::vector<LoanState> worked_out_months(float amount, float annual_rate,
+                                         const char* count_answer) {
+  Loan loan(count_answer);
+  loan.state().loan_amount = amount;
+  loan.set_rate(annual_rate);
+  EXPECT_EQ(loan.program.compute_payment(), Outcome::done);
+  return loan.months();
+}
+
 TEST(MonthlyRate, IsNearestSingleToAnnualRateOver1200) {
   const struct {
     float annual;
@@ -126,11 +136,7 @@ TEST(ComputePayment, EndOfInputLeavesPaymentUnset) {
 
 // The worked loans, walked month by month from the computed payment.
 TEST(AmortizeMonth, TwelveMonthsAt12PercentEndJustBelowZero) {
-  Loan loan("12\n");
-  loan.state().loan_amount = 10000;
-  loan.set_rate(12);
-  loan.program.compute_payment();
-  const std::vector<LoanState> months = loan.months();
+  const std::vector<LoanState> months = worked_out_months(10000, 12, "12\n");
   ASSERT_EQ(months.size(), 12u);
   EXPECT_EQ(months[10].balance, 879.6905517578125f);
   EXPECT_EQ(months[11].interest, 8.796905517578125f);
@@ -140,11 +146,7 @@ TEST(AmortizeMonth, TwelveMonthsAt12PercentEndJustBelowZero) {
 }
 
 TEST(AmortizeMonth, ThirtyYearsAt8Point5Percent) {
-  Loan loan("360\n");
-  loan.state().loan_amount = 100000;
-  loan.set_rate(8.5f);
-  loan.program.compute_payment();
-  const std::vector<LoanState> months = loan.months();
+  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, "360\n");
   ASSERT_EQ(months.size(), 360u);
   EXPECT_EQ(months.back().payment, 769.0137329101562f);
   EXPECT_EQ(months.back().interest, 5.408867835998535f);
@@ -152,11 +154,7 @@ TEST(AmortizeMonth, ThirtyYearsAt8Point5Percent) {
 }
 
 TEST(AmortizeMonth, RemaindersBelowACentTakeFiveMoreMonths) {
-  Loan loan("60\n");
-  loan.state().loan_amount = 100000;
-  loan.set_rate(8.5f);
-  loan.program.compute_payment();
-  const std::vector<LoanState> months = loan.months();
+  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, "60\n");
   ASSERT_EQ(months.size(), 65u);
   EXPECT_EQ(months[59].payment, 2051.66064453125f);
   EXPECT_EQ(months[59].balance, 0x1p-13f);
@@ -165,11 +163,7 @@ TEST(AmortizeMonth, RemaindersBelowACentTakeFiveMoreMonths) {
 }
 
 TEST(AmortizeMonth, FractionalCountAddsAShortLastMonth) {
-  Loan loan("12.5\n");
-  loan.state().loan_amount = 10000;
-  loan.set_rate(12);
-  loan.program.compute_payment();
-  const std::vector<LoanState> months = loan.months();
+  const std::vector<LoanState> months = worked_out_months(10000, 12, "12.5\n");
   ASSERT_EQ(months.size(), 13u);
   EXPECT_EQ(months.back().payment, 428.578857421875f);
 }

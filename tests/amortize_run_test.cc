@@ -6,22 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "amortize_screen.h"
 #include "run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string crlf = "\r\n";
-std::string lines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += crlf;
-  return text;
-}
-const std::string opening = lines(25) + "Would you like me to figure the payment, Y or N ? ";
-const std::string rule = std::string(79, '-') + crlf;
-const std::string header = " payment   interest   principal   balance" + crlf;
-const std::string done = "Done. The results have been saved in a file named amortize.txt" + crlf;
 const std::string given_payment_questions =
     "What is the amount of the loan ? What is the annual interest rate ? "
     "What is the monthly payment ? ";

@@ -13,25 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "amortize_screen.h"
 #include "run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string crlf = "\r\n";
-std::string lines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += crlf;
-  return text;
-}
-const std::string rule = std::string(79, '-') + crlf;
-const std::string header = " payment   interest   principal   balance" + crlf;
-const std::string done = "Done. The results have been saved in a file named amortize.txt" + crlf;
 const std::string never = "This payment never pays off the loan." + crlf;
-const std::string dialogue_start = lines(25) +
-                                   "Would you like me to figure the payment, Y or N ? n" +
-                                   lines(25) + "What is the amount of the loan ? ";
+const std::string dialogue_start = opening + "n" + lines(25) + "What is the amount of the loan ? ";
 const std::string later_questions =
     "What is the annual interest rate ? What is the monthly payment ? ";
 
@@ -123,7 +113,7 @@ TEST_F(Hostile, ClosedStandardStreams) {
   closed_input.close_input = true;
   const ToolResult no_input = amortize(closed_input);
   EXPECT_EQ(no_input.status, 1);
-  EXPECT_EQ(no_input.out, lines(25) + "Would you like me to figure the payment, Y or N ? ");
+  EXPECT_EQ(no_input.out, opening);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 
   ToolRun closed_output;
