@@ -54,11 +54,12 @@ std::vector<std::string> tool_command(const std::string& program) {
 
 ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const TempDir io;
-  const std::string input_path = io.path() / "stdin";
+  const std::string input_path =
+      run.input_path.empty() ? (io.path() / "stdin").string() : run.input_path;
   const std::string output_path =
       run.output_path.empty() ? (io.path() / "stdout").string() : run.output_path;
   const std::string error_path = io.path() / "stderr";
-  write_file(input_path, run.input);
+  if (run.input_path.empty()) write_file(input_path, run.input);
 
   std::vector<std::string> arguments = tool_command(program);
   arguments.insert(arguments.end(), run.args.begin(), run.args.end());

@@ -29,6 +29,7 @@ struct ToolRun {
   std::vector<std::string> args;
   std::string input;
   std::filesystem::path directory;       // the program's current folder
+  std::string input_path;                // standard input comes from here when set (not `input`)
   std::string output_path;               // standard output goes here when set (e.g. /dev/full)
   std::vector<std::string> environment;  // NAME=value added to the program's environment
   bool close_input = false;              // start the program with standard input closed
