@@ -40,15 +40,16 @@ void BM_MoneyField(benchmark::State& state) {
 }
 BENCHMARK(BM_MoneyField);
 
-// 1000000 at no interest, 30 a month: 33334 months, rows and rules.
-void BM_ScheduleMonths(benchmark::State& state) {
+// Whole schedules of one loan, the file discarded; items are months.
+void run_schedules(benchmark::State& state, float amount, float annual_rate, float payment) {
   DiscardingConsole console;
   long months = 0;
   for (auto _ : state) {
     Amortizer program(console, [](const char*) { return std::make_unique<DiscardingFile>(); });
-    program.state().loan_amount = 1000000;
-    program.state().payment = 30;
+    program.state().loan_amount = amount;
+    program.state().annual_rate = annual_rate;
     program.set_monthly_rate();
+    program.state().payment = payment;
     program.print_schedule();
     months += program.month_number();
   }
@@ -56,22 +57,14 @@ void BM_ScheduleMonths(benchmark::State& state) {
   state.counters["bytes_per_month"] =
       benchmark::Counter(static_cast<double>(console.bytes) / static_cast<double>(months));
 }
+
+// 1000000 at no interest, 30 a month: 33334 months, rows and rules.
+void BM_ScheduleMonths(benchmark::State& state) { run_schedules(state, 1000000, 0, 30); }
 BENCHMARK(BM_ScheduleMonths)->Unit(benchmark::kMillisecond);
 
 // A loan with interest: 100000 at 8.5 % over 360 months.
 void BM_ScheduleWithInterest(benchmark::State& state) {
-  DiscardingConsole console;
-  long months = 0;
-  for (auto _ : state) {
-    Amortizer program(console, [](const char*) { return std::make_unique<DiscardingFile>(); });
-    program.state().loan_amount = 100000;
-    program.state().annual_rate = 8.5f;
-    program.set_monthly_rate();
-    program.state().payment = 768.9135131835938f;
-    program.print_schedule();
-    months += program.month_number();
-  }
-  state.SetItemsProcessed(months);
+  run_schedules(state, 100000, 8.5f, 768.9135131835938f);
 }
 BENCHMARK(BM_ScheduleWithInterest)->Unit(benchmark::kMicrosecond);
 
