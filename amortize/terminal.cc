@@ -62,7 +62,8 @@ KeyModeGuard::KeyModeGuard(int fd) {
     handler_installed[i] = previous_actions[i].sa_handler != SIG_IGN;
     if (handler_installed[i]) install_handler(handled_signals[i]);
   }
-  active_ = tcsetattr(fd, TCSANOW, &key_settings) == 0;
+  // Should the switch fail, the read goes on in line mode: slower, not wrong.
+  tcsetattr(fd, TCSANOW, &key_settings);
 }
 
 KeyModeGuard::~KeyModeGuard() {

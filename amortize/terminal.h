@@ -15,11 +15,6 @@ class KeyModeGuard {
   ~KeyModeGuard();
   KeyModeGuard(const KeyModeGuard&) = delete;
   KeyModeGuard& operator=(const KeyModeGuard&) = delete;
-
-  bool active() const { return active_; }
-
- private:
-  bool active_ = false;
 };
 
 #endif  // AMORTIZE_TERMINAL_H_
