@@ -11,9 +11,12 @@ FileSource::~FileSource() {
 
 bool FileSource::open(const char* path) {
   fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
   fill();
-  return !failed_;
+  return error_ == 0;
 }
 
 bool FileSource::fill() {
@@ -21,7 +24,7 @@ bool FileSource::fill() {
   do {
     count = ::read(fd_, buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) failed_ = true;
+  if (count < 0) error_ = errno;
   begin_ = 0;
   end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
   return end_ > 0;
@@ -29,8 +32,8 @@ bool FileSource::fill() {
 
 int FileSource::next() {
   if (begin_ == end_) {
-    if (failed_) return read_error;
-    if (!fill()) return failed_ ? read_error : end_of_file;
+    if (error_ != 0) return read_error;
+    if (!fill()) return error_ != 0 ? read_error : end_of_file;
   }
   return buffer_[begin_++];
 }

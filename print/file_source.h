@@ -17,12 +17,14 @@ class FileSource : public ByteSource {
   // read (a directory, say) fails here, before the printer is touched.
   bool open(const char* path);
   int next() override;
+  // The errno of the failed open or read; 0 while none has failed.
+  int error() const { return error_; }
 
  private:
   bool fill();
 
   int fd_ = -1;
-  bool failed_ = false;
+  int error_ = 0;
   unsigned char buffer_[65536];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

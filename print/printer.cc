@@ -1,37 +1,49 @@
 #include "printer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "device.h"
+#include "spooler.h"
 
-#include <cerrno>
+namespace {
 
-std::vector<std::string> printer_paths(const char* prn) {
-  if (prn != nullptr && *prn != '\0') return {prn};
-  return {"/dev/usb/lp0", "/dev/lp0"};
+bool is_set(const char* variable) { return variable != nullptr && *variable != '\0'; }
+
+}  // namespace
+
+PrinterChoice choose_printer(const char* prn, const char* lpdest, const char* printer) {
+  if (is_set(prn)) return {PrinterChoice::Kind::device, prn};
+  if (has_spooler()) {
+    // The order every spooler client keeps: LPDEST before PRINTER.
+    if (is_set(lpdest)) return {PrinterChoice::Kind::destination, lpdest};
+    if (is_set(printer)) return {PrinterChoice::Kind::destination, printer};
+  }
+  return {PrinterChoice::Kind::usual, ""};
 }
 
-int open_printer(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    // O_NONBLOCK only for the open: a FIFO with no reader is no printer,
-    // rather than a wait without end. A regular file takes each job at its end.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
-    close(fd);
-  }
-  return -1;
+const std::vector<std::string>& usual_devices() {
+  static const std::vector<std::string> devices = {"/dev/usb/lp0", "/dev/lp0"};
+  return devices;
 }
 
-bool PrinterSink::write(const unsigned char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(fd_, bytes, count);
-    if (written > 0) {
-      bytes += written;
-      count -= static_cast<std::size_t>(written);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
+OpenedPrinter open_printer(const PrinterChoice& choice, std::string_view title) {
+  OpenedPrinter opened;
+  std::string failure;
+  switch (choice.kind) {
+    case PrinterChoice::Kind::device:
+      opened.printer = DevicePrinter::open(choice.name, failure);
+      break;
+    case PrinterChoice::Kind::destination:
+      opened.printer = start_spooler_job(choice.name, title, failure);
+      break;
+    case PrinterChoice::Kind::usual:
+      for (const std::string& device : usual_devices()) {
+        opened.printer = DevicePrinter::open(device, failure);
+        if (opened.printer != nullptr) return opened;
+        opened.failures.push_back(failure);
+      }
+      if (!has_spooler()) return opened;
+      opened.printer = start_spooler_job("", title, failure);
+      break;
   }
-  return true;
+  if (opened.printer == nullptr) opened.failures.push_back(failure);
+  return opened;
 }

@@ -52,6 +52,21 @@ std::vector<std::string> tool_command(const std::string& program) {
   return words;
 }
 
+std::vector<std::string> tool_environment(const std::vector<std::string>& changes) {
+  const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    environment.push_back(*variable);
+  }
+  // In order, so that a later change of a name wins over an earlier one.
+  for (const std::string& change : changes) {
+    std::erase_if(environment,
+                  [&](const std::string& entry) { return name_of(entry) == name_of(change); });
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  return environment;
+}
+
 ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const TempDir io;
   const std::string input_path =
@@ -66,10 +81,7 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    environment.push_back(*variable);
-  environment.insert(environment.end(), run.environment.begin(), run.environment.end());
+  std::vector<std::string> environment = tool_environment(run.environment);
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

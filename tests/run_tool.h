@@ -28,12 +28,13 @@ struct ToolResult {
 struct ToolRun {
   std::vector<std::string> args;
   std::string input;
-  std::filesystem::path directory;       // the program's current folder
-  std::string input_path;                // standard input comes from here when set (not `input`)
-  std::string output_path;               // standard output goes here when set (e.g. /dev/full)
-  std::vector<std::string> environment;  // NAME=value added to the program's environment
-  bool close_input = false;              // start the program with standard input closed
-  bool close_output = false;             // ... or with standard output closed
+  std::filesystem::path directory;  // the program's current folder
+  std::string input_path;           // standard input comes from here when set (not `input`)
+  std::string output_path;          // standard output goes here when set (e.g. /dev/full)
+  // NAME=value sets NAME in the program's environment, a bare NAME removes it.
+  std::vector<std::string> environment;
+  bool close_input = false;   // start the program with standard input closed
+  bool close_output = false;  // ... or with standard output closed
   // Start it as an unprivileged user when the tests run as root, so that
   // file permissions apply to it.
   bool unprivileged = false;
@@ -46,6 +47,10 @@ ToolResult run_tool(const std::string& program, const ToolRun& run);
 // The command line that starts `program`: behind the words of the
 // TOOL_WRAPPER environment variable when it is set (valgrind, for example).
 std::vector<std::string> tool_command(const std::string& program);
+
+// This process's environment with `changes` made, as `ToolRun::environment`
+// describes them.
+std::vector<std::string> tool_environment(const std::vector<std::string>& changes);
 
 // The user id `unprivileged` runs as.
 constexpr int unprivileged_user = 65534;

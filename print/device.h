@@ -1,0 +1,36 @@
+#ifndef PRINT_DEVICE_H_
+#define PRINT_DEVICE_H_
+
+#include <memory>
+#include <string>
+
+#include "printer.h"
+
+// A printer device, or any path named as one, written without a buffer:
+// each write goes straight through.
+class DevicePrinter : public Printer {
+ public:
+  ~DevicePrinter() override;
+  DevicePrinter(const DevicePrinter&) = delete;
+  DevicePrinter& operator=(const DevicePrinter&) = delete;
+
+  // Opens `path` for writing; never creates it. On failure, null and
+  // `failure` says why.
+  static std::unique_ptr<DevicePrinter> open(const std::string& path, std::string& failure);
+
+  bool write(const unsigned char* bytes, std::size_t count) override;
+  bool finish() override;
+  // What reached a device is on paper already: there is nothing to take back.
+  void cancel() override {}
+  std::string failure() const override { return failure_; }
+
+ private:
+  DevicePrinter(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  void fail(int error);
+
+  std::string path_;
+  int fd_;
+  std::string failure_;
+};
+
+#endif  // PRINT_DEVICE_H_

@@ -1,0 +1,172 @@
+// Print jobs through the print spooler's client library: one raw job per
+// run, its bytes handed over as the page stream makes them.
+
+#include "spooler.h"
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <cstring>
+
+bool has_spooler() { return true; }
+
+namespace {
+
+// Long enough for a spooler on another host; a local one answers at once.
+constexpr int connect_timeout_ms = 30000;
+
+struct CloseConnection {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+struct FreeDestination {
+  void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+};
+struct FreeDestinationInfo {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using Connection = std::unique_ptr<http_t, CloseConnection>;
+using Destination = std::unique_ptr<cups_dest_t, FreeDestination>;
+using DestinationInfo = std::unique_ptr<cups_dinfo_t, FreeDestinationInfo>;
+
+bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+// Connects before anything is looked up: the lookup alone reports a spooler
+// that cannot be reached as one without the destination.
+Connection connect_to_spooler(std::string& failure) {
+  Connection http(
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
+  if (http == nullptr) {
+    failure = std::string("cannot reach the print spooler at ") + cupsServer() + ": " +
+              cupsLastErrorString();
+    return nullptr;
+  }
+  if (httpReconnect2(http.get(), connect_timeout_ms, nullptr) != 0) {
+    failure = std::string("cannot reach the print spooler at ") + cupsServer() + ": " +
+              std::strerror(httpError(http.get()));
+    return nullptr;
+  }
+  return http;
+}
+
+std::string destination_label(const cups_dest_t& destination) {
+  std::string label = destination.name;
+  if (destination.instance != nullptr) label += std::string("/") + destination.instance;
+  return label;
+}
+
+class SpoolerJob : public Printer {
+ public:
+  SpoolerJob(Connection http, Destination destination, DestinationInfo info, int job_id)
+      : http_(std::move(http)),
+        destination_(std::move(destination)),
+        info_(std::move(info)),
+        job_id_(job_id),
+        label_(destination_label(*destination_)) {}
+  ~SpoolerJob() override {
+    if (!ended_) cancel();
+  }
+
+  // Opens the job's one document, in the raw format.
+  bool start(const std::string& name) {
+    if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), job_id_, name.c_str(),
+                              CUPS_FORMAT_RAW, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+      return true;
+    }
+    fail();
+    return false;
+  }
+
+  bool write(const unsigned char* bytes, std::size_t count) override {
+    if (cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(bytes), count) ==
+        HTTP_STATUS_CONTINUE) {
+      return true;
+    }
+    fail();
+    return false;
+  }
+
+  bool finish() override {
+    ended_ = true;
+    if (succeeded(cupsFinishDestDocument(http_.get(), destination_.get(), info_.get()))) {
+      return true;
+    }
+    fail();
+    return false;
+  }
+
+  void cancel() override {
+    ended_ = true;
+    // The spooler drops a document whose connection goes before it is
+    // finished; the job around it is cancelled over a new connection.
+    http_.reset();
+    std::string unreachable;
+    const Connection http = connect_to_spooler(unreachable);
+    if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), job_id_);
+  }
+
+  std::string failure() const override { return failure_; }
+
+ private:
+  void fail() { failure_ = label_ + ": " + cupsLastErrorString(); }
+
+  Connection http_;
+  Destination destination_;
+  DestinationInfo info_;
+  int job_id_;
+  std::string label_;
+  std::string failure_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
+                                           std::string& failure) {
+  const std::string label = destination.empty() ? "default destination" : destination;
+  Connection http = connect_to_spooler(failure);
+  if (http == nullptr) {
+    failure = label + ": " + failure;
+    return nullptr;
+  }
+  if (destination.empty()) {
+    // An empty LPDEST or PRINTER counts as unset, as it does for the choice
+    // of printer; the library would take it for a name.
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value == '\0') unsetenv(variable);
+    }
+  }
+  // "queue/instance", as other spooler clients take it.
+  const std::string::size_type slash = destination.find('/');
+  const std::string name = destination.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? "" : destination.substr(slash + 1);
+  Destination found(cupsGetNamedDest(http.get(), destination.empty() ? nullptr : name.c_str(),
+                                     instance.empty() ? nullptr : instance.c_str()));
+  if (found == nullptr) {
+    failure = label + ": " + cupsLastErrorString();
+    return nullptr;
+  }
+  DestinationInfo info(cupsCopyDestInfo(http.get(), found.get()));
+  if (info == nullptr) {
+    failure = destination_label(*found) + ": " + cupsLastErrorString();
+    return nullptr;
+  }
+  const std::string job_title(title);
+  // Raw, with no banner page of the queue's own: the printer gets the stream alone.
+  cups_option_t no_banner{const_cast<char*>("job-sheets"), const_cast<char*>("none")};
+  int job_id = 0;
+  if (!succeeded(cupsCreateDestJob(http.get(), found.get(), info.get(), &job_id, job_title.c_str(),
+                                   1, &no_banner)) ||
+      job_id <= 0) {
+    failure = destination_label(*found) + ": " + cupsLastErrorString();
+    return nullptr;
+  }
+  auto job =
+      std::make_unique<SpoolerJob>(std::move(http), std::move(found), std::move(info), job_id);
+  if (!job->start(job_title)) {
+    failure = job->failure();
+    job->cancel();
+    return nullptr;
+  }
+  return job;
+}

@@ -1,0 +1,338 @@
+// Runs the built print against a private print spooler with raw queues on
+// fake printers, and compares what each printer receives.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "private_spooler.h"
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const std::string margin = "\r\n\r\n\r\n";
+const std::string printed = "file has been PRINTED!\r\n";
+const std::string check_printer = "check printer.\r\n";
+const std::string letter = "Dear\tall,\r\nhello.\r\n";
+const std::string letter_stream = margin + "Dear   all,\r\nhello.\r\n";
+
+// The IPP job states of a job that will never print.
+constexpr int job_cancelled = 7;
+constexpr int job_aborted = 8;
+
+// What a printer gets for `file`, worked out byte by byte: the margin, each
+// tab as three spaces, a form feed and the margin before every 60th CR.
+std::string expected_stream(const std::string& file) {
+  std::string stream = margin;
+  int carriage_returns = 0;
+  for (const char byte : file) {
+    if (byte == '\t') {
+      stream += "   ";
+      continue;
+    }
+    if (byte == '\r' && ++carriage_returns % 60 == 0) stream += "\f" + margin;
+    stream += byte;
+  }
+  return stream;
+}
+
+bool usual_device_opens() {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+    const int fd = open(device, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Waits, for at most `limit`, until `done` holds.
+template <typename Condition>
+bool eventually(Condition done, seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class PrintSpooler : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = PrivateSpooler::missing_tools(); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+    spooler.emplace();
+    alpha = &spooler->add_queue("alpha");
+    beta = &spooler->add_queue("beta");
+    write_file(spooler->folder() / "letter.txt", letter);
+  }
+
+  ToolRun print_run(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
+    ToolRun run;
+    run.args = std::move(args);
+    run.directory = spooler->folder();
+    run.environment = spooler->client_environment();
+    run.environment.push_back("PRN");
+    run.environment.insert(run.environment.end(), variables.begin(), variables.end());
+    return run;
+  }
+  ToolResult print(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
+    return run_tool(PRINT_PATH, print_run(std::move(args), std::move(variables)));
+  }
+
+  std::optional<PrivateSpooler> spooler;
+  FakePrinter* alpha = nullptr;
+  FakePrinter* beta = nullptr;
+};
+
+TEST_F(PrintSpooler, DefaultDestinationGetsTheExactStream) {
+  if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
+  spooler->set_default("alpha");
+  const ToolResult result = print({"letter.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(alpha->wait_for_jobs(1, seconds(30)), std::vector<std::string>{letter_stream});
+  const std::vector<SpoolerJob> jobs = spooler->jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].destination, "alpha");
+  EXPECT_EQ(jobs[0].title, "letter.txt");
+}
+
+TEST_F(PrintSpooler, VariablesChooseThePrinter) {
+  spooler->set_default("alpha");
+  FakePrinter& gamma = spooler->add_queue("gamma");
+  const struct {
+    std::vector<std::string> variables;
+    FakePrinter* printer;  // null: the capture file
+  } cases[] = {
+      {{"LPDEST=beta"}, beta},
+      {{"PRINTER=gamma"}, &gamma},
+      {{"LPDEST=beta", "PRINTER=gamma"}, beta},
+      {{"LPDEST=", "PRINTER=gamma"}, &gamma},
+      {{"PRN=capture.prn", "LPDEST=beta", "PRINTER=gamma"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string label = testing::PrintToString(c.variables);
+    write_file(spooler->folder() / "capture.prn", "");
+    const std::size_t before = c.printer != nullptr ? c.printer->jobs().size() : 0;
+    const ToolResult result = print({"letter.txt"}, c.variables);
+    EXPECT_EQ(result.status, 0) << label << result.err;
+    EXPECT_EQ(result.out, printed) << label;
+    if (c.printer == nullptr) {
+      EXPECT_EQ(read_file(spooler->folder() / "capture.prn"), letter_stream) << label;
+    } else {
+      const std::vector<std::string> jobs = c.printer->wait_for_jobs(before + 1, seconds(30));
+      ASSERT_EQ(jobs.size(), before + 1) << label;
+      EXPECT_EQ(jobs.back(), letter_stream) << label;
+    }
+  }
+  // The capture run made no job at all, and no job went astray.
+  EXPECT_EQ(spooler->jobs().size(), 4u);
+  EXPECT_TRUE(alpha->jobs().empty());
+}
+
+TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
+  std::mt19937 random(20261222);
+  std::string file(1 << 20, '\0');
+  for (char& byte : file) byte = static_cast<char>(random() & 0xff);
+  write_file(spooler->folder() / "binary.bin", file);
+  const ToolResult result = print({"binary.bin"}, {"LPDEST=beta"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> jobs = beta->wait_for_jobs(1, seconds(60));
+  ASSERT_EQ(jobs.size(), 1u);
+  // Compared whole but reported briefly: a mismatch of a mebibyte is no help.
+  const std::string expected = expected_stream(file);
+  EXPECT_EQ(jobs[0].size(), expected.size());
+  EXPECT_TRUE(jobs[0] == expected);
+}
+
+TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
+  if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
+  spooler->reject_jobs("beta");
+  const std::string nowhere = "CUPS_SERVER=" + (spooler->folder() / "nothing.sock").string();
+  const struct {
+    std::vector<std::string> variables;
+    std::string reason;  // the last line on standard error
+  } cases[] = {
+      {{"LPDEST=nosuch"}, "print: nosuch: The printer or class does not exist.\r\n"},
+      {{"LPDEST=alpha", nowhere},
+       "print: alpha: cannot reach the print spooler at " +
+           (spooler->folder() / "nothing.sock").string() + ": Host is down\r\n"},
+      {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
+      {{}, "print: default destination: No default destination.\r\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = print({"letter.txt"}, c.variables);
+    EXPECT_EQ(result.status, 1) << c.reason;
+    EXPECT_EQ(result.out, check_printer) << c.reason;
+    EXPECT_TRUE(result.err.ends_with(c.reason)) << result.err;
+  }
+  // With no printer at all, each device tried is named too.
+  const ToolResult none = print({"letter.txt"});
+  EXPECT_NE(none.err.find("print: /dev/usb/lp0: "), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("\r\nprint: /dev/lp0: "), std::string::npos) << none.err;
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(alpha->received_anything() || beta->received_anything());
+}
+
+TEST_F(PrintSpooler, MissingFileMakesNoJob) {
+  spooler->set_default("alpha");
+  const ToolResult result = print({"nosuch.txt"}, {"LPDEST=alpha"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "couldn't open nosuch.txt for reading.\r\n");
+  EXPECT_EQ(result.err, "print: nosuch.txt: No such file or directory\r\n");
+  EXPECT_TRUE(spooler->jobs().empty());
+}
+
+// The spooler's one job ends in `state` without printing: nothing reaches `printer`.
+void expect_ended_unprinted(const PrivateSpooler& spooler, const FakePrinter& printer, int state) {
+  std::vector<SpoolerJob> jobs;
+  EXPECT_TRUE(eventually(
+      [&] {
+        jobs = spooler.jobs();
+        return jobs.size() == 1 && jobs[0].state >= job_cancelled;
+      },
+      seconds(60)));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, state);
+  // A job that was printed after all would have reached the printer by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(printer.received_anything());
+}
+
+// A run of print that the test goes on beside, to act while it sends.
+class StartedPrint {
+ public:
+  StartedPrint(const ToolRun& run, const fs::path& folder)
+      : out_(folder / "print.out"), err_(folder / "print.err") {
+    std::vector<std::string> command = tool_command(PRINT_PATH);
+    command.insert(command.end(), run.args.begin(), run.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = tool_environment(run.environment);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~StartedPrint() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Whether the program waits in a read of `path`, its file, with the
+  // first block sent on its way.
+  bool reading(const fs::path& path) const {
+    std::istringstream syscall(read_file("/proc/" + std::to_string(pid_) + "/syscall"));
+    // "running", or the number of the call it waits in and its arguments.
+    long number = -1;
+    std::string fd;
+    if (!(syscall >> number >> fd) || number != SYS_read) return false;
+    std::error_code error;
+    const std::string fd_number = std::to_string(std::stoul(fd, nullptr, 16));
+    return fs::read_symlink("/proc/" + std::to_string(pid_) + "/fd/" + fd_number, error) == path;
+  }
+  void interrupt() const { kill(pid_, SIGINT); }
+  ToolResult finish() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ToolResult result{read_file(out_), read_file(err_), -1};
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+  }
+
+ private:
+  fs::path out_;
+  fs::path err_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
+  // A terminal whose other side closes while a read waits fails that read.
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // Only the program's own open of the terminal may reach it.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  const std::string terminal = ttyname(slave);
+  const std::string start(1000, 'x');
+  ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+
+  StartedPrint print(print_run({terminal}, {"LPDEST=alpha"}), spooler->folder());
+  const bool waiting = eventually([&] { return print.reading(terminal); }, seconds(30));
+  close(slave);
+  close(master);
+  const ToolResult result = print.finish();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
+  EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
+  // Cancelled by the program itself, not left for the spooler to drop.
+  expect_ended_unprinted(*spooler, *alpha, job_cancelled);
+}
+
+TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
+  const fs::path input = spooler->folder() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  // Held open both ways, so that the program's open does not wait and its
+  // reads wait for more after the first block.
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string block(65536, 'x');
+  ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+
+  StartedPrint print(print_run({input.string()}, {"LPDEST=alpha"}), spooler->folder());
+  // Ctrl-C comes with the job open and its first block on the way.
+  const bool waiting = eventually([&] { return print.reading(input); }, seconds(30));
+  print.interrupt();
+  const ToolResult result = print.finish();
+  close(feed);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.signal, SIGINT);
+  EXPECT_EQ(result.out, "");
+  // The spooler drops the job whose document never finished.
+  expect_ended_unprinted(*spooler, *alpha, job_aborted);
+}
+
+}  // namespace

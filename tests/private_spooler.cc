@@ -1,0 +1,260 @@
+#include "private_spooler.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the spooler's programs live; /usr/sbin is not on every user's PATH.
+std::string find_program(const std::string& name) {
+  std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  path += ":/usr/sbin:/sbin:/usr/lib/cups/backend";
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    const std::size_t end = std::min(path.find(':', begin), path.size());
+    const fs::path candidate = fs::path(path.substr(begin, end - begin)) / name;
+    if (end > begin && access(candidate.c_str(), X_OK) == 0) return candidate;
+    begin = end + 1;
+  }
+  return "";
+}
+
+// Starts `command` with `environment`, its output appended to `log`.
+pid_t spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+            const fs::path& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<std::string> arguments = command;
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) throw std::runtime_error("cannot start " + command[0]);
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool accepts_connections(const fs::path& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  const bool connected =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+}  // namespace
+
+FakePrinter::FakePrinter() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 8) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      pipe2(stop_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("fake printer: cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+  server_ = std::thread([this] { serve(); });
+}
+
+FakePrinter::~FakePrinter() {
+  close(stop_[1]);
+  server_.join();
+  close(stop_[0]);
+  close(listener_);
+}
+
+void FakePrinter::serve() {
+  // One connection at a time, as a printer takes one job at a time.
+  for (;;) {
+    pollfd waiting[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(waiting, 2, -1) < 0 || waiting[1].revents != 0) return;
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    std::string job;
+    for (;;) {
+      pollfd reading[] = {{connection, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(reading, 2, -1) < 0 || reading[1].revents != 0) {
+        close(connection);
+        return;
+      }
+      char buffer[65536];
+      const ssize_t count = read(connection, buffer, sizeof buffer);
+      if (count <= 0) break;
+      job.append(buffer, static_cast<std::size_t>(count));
+      const std::lock_guard lock(mutex_);
+      received_anything_ = true;
+    }
+    close(connection);
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+}
+
+std::vector<std::string> FakePrinter::jobs() const {
+  const std::lock_guard lock(mutex_);
+  return jobs_;
+}
+
+std::vector<std::string> FakePrinter::wait_for_jobs(std::size_t count,
+                                                    std::chrono::seconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (jobs().size() < count && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return jobs();
+}
+
+bool FakePrinter::received_anything() const {
+  const std::lock_guard lock(mutex_);
+  return received_anything_;
+}
+
+std::string PrivateSpooler::missing_tools() {
+  std::string missing;
+  for (const char* program : {"cupsd", "lpadmin", "cupsreject", "cancel", "socket"}) {
+    if (find_program(program).empty())
+      missing += std::string(missing.empty() ? "" : ", ") + program;
+  }
+  if (missing.empty()) return "";
+  return "the print spooler's programs are not installed (missing: " + missing +
+         "; Debian packages cups and cups-client)";
+}
+
+PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
+  const fs::path& root = folder_.path();
+  // The scheduler's backends run as another user and must reach the spool.
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const char* folder : {"spool", "tmp", "state", "cache", "log"}) {
+    fs::create_directory(root / folder);
+  }
+  write_file(root / "cupsd.conf", "Listen " + socket_.string() +
+                                      "\n"
+                                      "Browsing Off\n"
+                                      "WebInterface No\n"
+                                      "LogLevel warn\n"
+                                      // A job whose document never arrives is dropped after a
+                                      // second, not a quarter of an hour.
+                                      "MultipleOperationTimeout 1\n"
+                                      "<Location />\n"
+                                      "  Order allow,deny\n"
+                                      "  Allow all\n"
+                                      "</Location>\n");
+  const std::string r = root.string();
+  write_file(root / "cups-files.conf",
+             "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nStateDir " +
+                 r + "/state\nCacheDir " + r + "/cache\nAccessLog " + r +
+                 "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
+                 "/log/page_log\nPrintcap " + r + "/printcap\n");
+  scheduler_ =
+      spawn({find_program("cupsd"), "-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"},
+            tool_environment({}), root / "scheduler.log");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!accepts_connections(socket_)) {
+    int status = 0;
+    if (waitpid(scheduler_, &status, WNOHANG) == scheduler_ ||
+        std::chrono::steady_clock::now() > end) {
+      scheduler_ = -1;
+      stop();
+      throw std::runtime_error("the private spooler did not start: " +
+                               read_file(root / "scheduler.log"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+PrivateSpooler::~PrivateSpooler() { stop(); }
+
+void PrivateSpooler::stop() {
+  if (scheduler_ > 0) {
+    // A job still queued would keep a backend retrying past the scheduler.
+    client({"cancel", "-a"});
+    kill(scheduler_, SIGTERM);
+    wait_for(scheduler_);
+    scheduler_ = -1;
+  }
+  printers_.clear();
+}
+
+std::vector<std::string> PrivateSpooler::client_environment() const {
+  const std::string root = folder_.path().string();
+  return {"CUPS_SERVER=" + socket_.string(), "HOME=" + root, "CUPS_SERVERROOT=" + root, "LPDEST",
+          "PRINTER"};
+}
+
+int PrivateSpooler::client(const std::vector<std::string>& command) const {
+  std::vector<std::string> full = command;
+  full[0] = find_program(command[0]);
+  return wait_for(
+      spawn(full, tool_environment(client_environment()), folder_.path() / "client.log"));
+}
+
+FakePrinter& PrivateSpooler::add_queue(const std::string& name) {
+  auto printer = std::make_unique<FakePrinter>();
+  const std::string uri = "socket://127.0.0.1:" + std::to_string(printer->port());
+  if (client({"lpadmin", "-p", name, "-E", "-v", uri}) != 0) {
+    throw std::runtime_error("lpadmin failed: " + read_file(folder_.path() / "client.log"));
+  }
+  return *(printers_[name] = std::move(printer));
+}
+
+void PrivateSpooler::set_default(const std::string& name) {
+  if (client({"lpadmin", "-d", name}) != 0) throw std::runtime_error("lpadmin -d failed");
+}
+
+void PrivateSpooler::reject_jobs(const std::string& name) {
+  if (client({"cupsreject", name}) != 0) throw std::runtime_error("cupsreject failed");
+}
+
+std::vector<SpoolerJob> PrivateSpooler::jobs() const {
+  http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                              10000, nullptr);
+  if (http == nullptr) throw std::runtime_error("cannot reach the private spooler");
+  cups_job_t* listed = nullptr;
+  const int count = cupsGetJobs2(http, &listed, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  std::vector<SpoolerJob> jobs;
+  for (int i = 0; i < count; ++i) {
+    jobs.push_back({listed[i].id, listed[i].dest, listed[i].title, listed[i].state});
+  }
+  cupsFreeJobs(count, listed);
+  httpClose(http);
+  return jobs;
+}

@@ -1,0 +1,90 @@
+#ifndef TESTS_PRIVATE_SPOOLER_H_
+#define TESTS_PRIVATE_SPOOLER_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_tool.h"
+
+// A printer on 127.0.0.1 that records every byte it is sent. Each
+// connection is one job; it is recorded when the sender closes it.
+class FakePrinter {
+ public:
+  FakePrinter();
+  ~FakePrinter();
+  FakePrinter(const FakePrinter&) = delete;
+  FakePrinter& operator=(const FakePrinter&) = delete;
+
+  int port() const { return port_; }
+  // The jobs received so far, whole.
+  std::vector<std::string> jobs() const;
+  // Waits until `count` jobs have arrived, for at most `limit`.
+  std::vector<std::string> wait_for_jobs(std::size_t count, std::chrono::seconds limit) const;
+  // Whether any byte at all has arrived, finished job or not.
+  bool received_anything() const;
+
+ private:
+  void serve();
+
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::string> jobs_;
+  bool received_anything_ = false;
+  std::thread server_;
+};
+
+// A job as the spooler lists it.
+struct SpoolerJob {
+  int id;
+  std::string destination;
+  std::string title;
+  int state;  // the IPP job state: 3 pending ... 7 cancelled, 8 aborted, 9 completed
+};
+
+// A print spooler of the test's own: a scheduler in a temporary folder,
+// listening on a unix socket there alone, with raw queues on fake printers.
+// Nothing of the machine's own spooler is used or touched. Stopped, with
+// every job cancelled, when it goes.
+class PrivateSpooler {
+ public:
+  // Why the spooler cannot run on this machine, or empty when it can.
+  static std::string missing_tools();
+
+  PrivateSpooler();
+  ~PrivateSpooler();
+  PrivateSpooler(const PrivateSpooler&) = delete;
+  PrivateSpooler& operator=(const PrivateSpooler&) = delete;
+
+  // The environment that points a client at this spooler alone, with no
+  // destination of its own chosen: the changes for `ToolRun::environment`.
+  std::vector<std::string> client_environment() const;
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+  // A raw queue on a new fake printer.
+  FakePrinter& add_queue(const std::string& name);
+  void set_default(const std::string& name);
+  void reject_jobs(const std::string& name);
+  std::vector<SpoolerJob> jobs() const;
+
+ private:
+  // Runs a spooler client command against this spooler; its status.
+  int client(const std::vector<std::string>& command) const;
+  void stop();
+
+  TempDir folder_;
+  std::filesystem::path socket_;
+  pid_t scheduler_ = -1;
+  std::map<std::string, std::unique_ptr<FakePrinter>> printers_;
+};
+
+#endif  // TESTS_PRIVATE_SPOOLER_H_
