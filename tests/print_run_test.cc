@@ -61,18 +61,30 @@ TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
     std::vector<std::string> args;
     std::string printer;
     std::string screen;
+    std::string reason;
   } cases[] = {
-      {{}, "capture.prn", usage},
-      {{"letter.txt", "letter.txt"}, "capture.prn", usage},
-      {{"NoSuch.TXT"}, "capture.prn", "couldn't open NoSuch.TXT for reading.\r\n"},
-      {{"folder"}, "capture.prn", "couldn't open folder for reading.\r\n"},
-      {{"letter.txt"}, "missing.prn", check_printer},
-      {{"letter.txt"}, "folder", check_printer},
+      {{}, "capture.prn", usage, ""},
+      {{"letter.txt", "letter.txt"}, "capture.prn", usage, ""},
+      {{"--help", "letter.txt"}, "capture.prn", usage, ""},
+      {{"NoSuch.TXT"},
+       "capture.prn",
+       "couldn't open NoSuch.TXT for reading.\r\n",
+       "print: NoSuch.TXT: No such file or directory\r\n"},
+      {{"folder"},
+       "capture.prn",
+       "couldn't open folder for reading.\r\n",
+       "print: folder: Is a directory\r\n"},
+      {{"letter.txt"},
+       "missing.prn",
+       check_printer,
+       "print: missing.prn: No such file or directory\r\n"},
+      {{"letter.txt"}, "folder", check_printer, "print: folder: Is a directory\r\n"},
   };
   for (const auto& c : cases) {
     const ToolResult result = run(c.args, c.printer);
     EXPECT_EQ(result.status, 1) << c.screen;
     EXPECT_EQ(result.out, c.screen);
+    EXPECT_EQ(result.err, c.reason);
     EXPECT_EQ(read_file(capture()), "") << c.screen;
   }
   EXPECT_FALSE(fs::exists(folder.path() / "missing.prn"));
@@ -82,6 +94,32 @@ TEST_F(PrintRun, FullPrinterIsAFailure) {
   const ToolResult result = run({"letter.txt"}, "/dev/full");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err, "print: /dev/full: No space left on device\r\n");
+}
+
+TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
+  for (const std::string option : {"--help", "--version"}) {
+    ToolRun tool_run;
+    tool_run.args = {option};
+    tool_run.directory = folder.path();
+    // No printer at all: nothing could be sent anywhere by mistake.
+    tool_run.environment = {"PRN", "LPDEST", "PRINTER",
+                            "CUPS_SERVER=" + (folder.path() / "nothing.sock").string()};
+    const ToolResult result = run_tool(PRINT_PATH, tool_run);
+    EXPECT_EQ(result.status, 0) << option;
+    EXPECT_EQ(result.err, "") << option;
+    // Every line end is CR LF, as in all the program's output.
+    std::string bare = result.out;
+    for (std::size_t at; (at = bare.find("\r\n")) != std::string::npos;) bare.erase(at, 2);
+    EXPECT_EQ(bare.find_first_of("\r\n"), std::string::npos) << option;
+    const std::string first_line =
+        option == "--version" ? "print " PROJECT_VERSION "\r\n" : "Usage: print FILE\r\n";
+    EXPECT_TRUE(result.out.starts_with(first_line)) << result.out;
+  }
+  // A file of that name prints when named as a path.
+  write_file(folder.path() / "--help", "help\r\n");
+  EXPECT_EQ(run({"./--help"}).out, printed);
+  EXPECT_EQ(read_file(capture()), margin + "help\r\n");
 }
 
 TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
