@@ -112,9 +112,11 @@ TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
     std::string bare = result.out;
     for (std::size_t at; (at = bare.find("\r\n")) != std::string::npos;) bare.erase(at, 2);
     EXPECT_EQ(bare.find_first_of("\r\n"), std::string::npos) << option;
-    const std::string first_line =
-        option == "--version" ? "print " PROJECT_VERSION "\r\n" : "Usage: print FILE\r\n";
-    EXPECT_TRUE(result.out.starts_with(first_line)) << result.out;
+    if (option == "--version") {
+      EXPECT_EQ(result.out, "print " PROJECT_VERSION "\r\n");
+    } else {
+      EXPECT_TRUE(result.out.starts_with("Usage: print FILE\r\n")) << result.out;
+    }
   }
   // A file of that name prints when named as a path.
   write_file(folder.path() / "--help", "help\r\n");
