@@ -154,6 +154,13 @@ TEST_F(PrintSpooler, VariablesChooseThePrinter) {
   EXPECT_TRUE(alpha->jobs().empty());
 }
 
+TEST_F(PrintSpooler, QueueBannerPageIsLeftOut) {
+  spooler->add_banner("beta");
+  const ToolResult result = print({"letter.txt"}, {"LPDEST=beta"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(beta->wait_for_jobs(1, seconds(30)), std::vector<std::string>{letter_stream});
+}
+
 TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
   std::mt19937 random(20261222);
   std::string file(1 << 20, '\0');

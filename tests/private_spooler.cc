@@ -244,6 +244,12 @@ void PrivateSpooler::reject_jobs(const std::string& name) {
   if (client({"cupsreject", name}) != 0) throw std::runtime_error("cupsreject failed");
 }
 
+void PrivateSpooler::add_banner(const std::string& name) {
+  if (client({"lpadmin", "-p", name, "-o", "job-sheets-default=standard"}) != 0) {
+    throw std::runtime_error("lpadmin -o job-sheets-default failed");
+  }
+}
+
 std::vector<SpoolerJob> PrivateSpooler::jobs() const {
   http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
                               10000, nullptr);

@@ -74,6 +74,8 @@ class PrivateSpooler {
   FakePrinter& add_queue(const std::string& name);
   void set_default(const std::string& name);
   void reject_jobs(const std::string& name);
+  // Makes the queue print a banner page before every job that does not refuse one.
+  void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
 
  private:
