@@ -6,24 +6,9 @@
 #include <string>
 
 #include "page_stream.h"
+#include "page_stream_model.h"
 
 namespace {
-
-const std::string margin = "\r\n\r\n\r\n";
-
-std::string model(const std::string& file) {
-  std::string out = margin;
-  int carriage_returns = 0;
-  for (const char c : file) {
-    if (c == '\t') {
-      out += "   ";
-      continue;
-    }
-    if (c == '\r' && ++carriage_returns % 60 == 0) out += "\f" + margin;
-    out += c;
-  }
-  return out;
-}
 
 class Source : public ByteSource {
  public:
@@ -56,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Source source(file);
   Sink sink;
   if (copy_to_printer(source, sink) != CopyResult::printed) std::abort();
-  if (sink.out != model(file) || sink.writes != size + 1) std::abort();
+  if (sink.out != page_stream_model(file) || sink.writes != size + 1) std::abort();
   return 0;
 }

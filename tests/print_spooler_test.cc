@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "page_stream_model.h"
 #include "private_spooler.h"
 #include "run_tool.h"
 
@@ -38,22 +39,6 @@ const std::string letter_stream = margin + "Dear   all,\r\nhello.\r\n";
 // The IPP job states of a job that will never print.
 constexpr int job_cancelled = 7;
 constexpr int job_aborted = 8;
-
-// What a printer gets for `file`, worked out byte by byte: the margin, each
-// tab as three spaces, a form feed and the margin before every 60th CR.
-std::string expected_stream(const std::string& file) {
-  std::string stream = margin;
-  int carriage_returns = 0;
-  for (const char byte : file) {
-    if (byte == '\t') {
-      stream += "   ";
-      continue;
-    }
-    if (byte == '\r' && ++carriage_returns % 60 == 0) stream += "\f" + margin;
-    stream += byte;
-  }
-  return stream;
-}
 
 bool usual_device_opens() {
   for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
@@ -171,7 +156,7 @@ TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
   const std::vector<std::string> jobs = beta->wait_for_jobs(1, seconds(60));
   ASSERT_EQ(jobs.size(), 1u);
   // Compared whole but reported briefly: a mismatch of a mebibyte is no help.
-  const std::string expected = expected_stream(file);
+  const std::string expected = page_stream_model(file);
   EXPECT_EQ(jobs[0].size(), expected.size());
   EXPECT_TRUE(jobs[0] == expected);
 }
