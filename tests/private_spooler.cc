@@ -3,10 +3,11 @@
 #include <arpa/inet.h>
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,15 +36,10 @@ std::string find_program(const std::string& name) {
   return "";
 }
 
-// Starts `command` with `environment`, its output appended to `log`.
+// Starts `command` with `environment`, its output appended to `log`. It is
+// ended with the test, however the test ends, so that no scheduler outlives it.
 pid_t spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
             const fs::path& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   std::vector<std::string> arguments = command;
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -52,10 +48,21 @@ pid_t spawn(const std::vector<std::string>& command, const std::vector<std::stri
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + command[0]);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + command[0]);
+  if (pid == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (input < 0 || output < 0 || prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+      _exit(126);
+    }
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
   return pid;
 }
 
@@ -64,6 +71,11 @@ int wait_for(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string group_name() {
+  const group* entry = getgrgid(getegid());
+  return entry != nullptr ? entry->gr_name : std::to_string(getegid());
 }
 
 bool accepts_connections(const fs::path& socket_path) {
@@ -183,7 +195,9 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
              "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nStateDir " +
                  r + "/state\nCacheDir " + r + "/cache\nAccessLog " + r +
                  "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
-                 "/log/page_log\nPrintcap " + r + "/printcap\n");
+                 "/log/page_log\nPrintcap " + r + "/printcap\n" +
+                 // Whoever runs the tests administers their spooler.
+                 "SystemGroup " + group_name() + "\n");
   scheduler_ =
       spawn({find_program("cupsd"), "-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"},
             tool_environment({}), root / "scheduler.log");
