@@ -14,6 +14,11 @@ namespace {
 
 // Long enough for a spooler on another host; a local one answers at once.
 constexpr int connect_timeout_ms = 30000;
+// A spooler that takes no byte and gives no answer for this long has hung:
+// the job fails rather than waiting without end.
+constexpr double silence_limit_seconds = 30;
+
+int give_up(http_t*, void*) { return 0; }
 
 struct CloseConnection {
   void operator()(http_t* http) const { httpClose(http); }
@@ -45,6 +50,7 @@ Connection connect_to_spooler(std::string& failure) {
               std::strerror(httpError(http.get()));
     return nullptr;
   }
+  httpSetTimeout(http.get(), silence_limit_seconds, give_up, nullptr);
   return http;
 }
 
@@ -77,8 +83,11 @@ class SpoolerJob : public Printer {
   }
 
   bool write(const unsigned char* bytes, std::size_t count) override {
+    // A chunk that could not be sent is not always reported by the call
+    // itself; the connection keeps the error.
     if (cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(bytes), count) ==
-        HTTP_STATUS_CONTINUE) {
+            HTTP_STATUS_CONTINUE &&
+        httpError(http_.get()) == 0) {
       return true;
     }
     fail();
@@ -107,7 +116,12 @@ class SpoolerJob : public Printer {
   std::string failure() const override { return failure_; }
 
  private:
-  void fail() { failure_ = label_ + ": " + cupsLastErrorString(); }
+  // The connection's own error, when it has one, is the one that happened:
+  // the library's last error may be from an earlier request.
+  void fail() {
+    const int error = http_ != nullptr ? httpError(http_.get()) : 0;
+    failure_ = label_ + ": " + (error != 0 ? std::strerror(error) : cupsLastErrorString());
+  }
 
   Connection http_;
   Destination destination_;

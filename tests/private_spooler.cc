@@ -220,6 +220,7 @@ PrivateSpooler::~PrivateSpooler() { stop(); }
 void PrivateSpooler::stop() {
   if (scheduler_ > 0) {
     // A job still queued would keep a backend retrying past the scheduler.
+    resume();
     client({"cancel", "-a"});
     kill(scheduler_, SIGTERM);
     wait_for(scheduler_);
@@ -263,6 +264,10 @@ void PrivateSpooler::add_banner(const std::string& name) {
     throw std::runtime_error("lpadmin -o job-sheets-default failed");
   }
 }
+
+void PrivateSpooler::hang() const { kill(scheduler_, SIGSTOP); }
+
+void PrivateSpooler::resume() const { kill(scheduler_, SIGCONT); }
 
 std::vector<SpoolerJob> PrivateSpooler::jobs() const {
   http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,

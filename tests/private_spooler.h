@@ -77,6 +77,9 @@ class PrivateSpooler {
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
+  // Stops the scheduler where it is, as a hung one stands, and lets it go on.
+  void hang() const;
+  void resume() const;
 
  private:
   // Runs a spooler client command against this spooler; its status.
