@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -69,6 +70,23 @@ std::vector<std::string> tool_environment(const std::vector<std::string>& change
 
 ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const TempDir io;
+  const bool drop_privileges = run.unprivileged && geteuid() == 0;
+  // The unprivileged user may not reach the checkout (a clone inside a 0700
+  // folder), so it runs a copy of the program from a folder anyone can enter.
+  std::optional<TempDir> reachable;
+  std::string program_path = program;
+  if (drop_privileges) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms anyone_runs = fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec;
+    reachable.emplace();
+    const fs::path copy = reachable->path() / fs::path(program).filename();
+    fs::copy_file(program, copy);
+    fs::permissions(copy, anyone_runs);
+    fs::permissions(reachable->path(), anyone_runs);
+    program_path = copy.string();
+  }
   const std::string input_path =
       run.input_path.empty() ? (io.path() / "stdin").string() : run.input_path;
   const std::string output_path =
@@ -76,7 +94,7 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
   const std::string error_path = io.path() / "stderr";
   if (run.input_path.empty()) write_file(input_path, run.input);
 
-  std::vector<std::string> arguments = tool_command(program);
+  std::vector<std::string> arguments = tool_command(program_path);
   arguments.insert(arguments.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -102,7 +120,7 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
     if (run.close_input) close(STDIN_FILENO);
     if (run.close_output) close(STDOUT_FILENO);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
-    if (run.unprivileged && geteuid() == 0) {
+    if (drop_privileges) {
       if (setgroups(0, nullptr) != 0 || setgid(unprivileged_user) != 0 ||
           setuid(unprivileged_user) != 0) {
         _exit(126);
