@@ -37,4 +37,20 @@ class OutputFile {
   virtual bool close() = 0;
 };
 
+// What the dialogue and the schedule report share on the console.
+
+// One key, shown at the cursor: Enter goes back to the start of the line.
+// Empty at the end of input.
+std::optional<unsigned char> read_key_with_echo(Console& console);
+
+// One answer line read as a number and stored through the store rule, its
+// overflow shown. A last line without its line end is still an answer;
+// empty at the end of input.
+std::optional<float> read_numeric_answer(Console& console);
+
+// "*Overflow*" once for each store that met the overflow rule.
+inline void show_overflows(Console& console, int count) {
+  for (int i = 0; i < count; ++i) console.write("*Overflow*");
+}
+
 #endif  // AMORTIZE_CONSOLE_H_

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "amortizer.h"
+#include "dialogue.h"
 #include "fd_writer.h"
 #include "output_file.h"
 #include "standard_console.h"
@@ -24,8 +24,7 @@ int main() {
   signal(SIGPIPE, SIG_IGN);
 
   StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
-  Amortizer program(console, create_output_file);
-  const Outcome outcome = program.run();
+  const Outcome outcome = run_amortize(console, create_output_file);
   if (!console.flush()) {
     FdWriter error_output(STDERR_FILENO);
     error_output.write(std::string("amortize: write error: ") +

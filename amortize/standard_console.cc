@@ -13,11 +13,11 @@ void StandardConsole::write(std::string_view text) { output_.write(text); }
 
 bool StandardConsole::flush() { return output_.flush(); }
 
-std::optional<unsigned char> StandardConsole::read_key() { return next_byte(true); }
+std::optional<unsigned char> StandardConsole::read_key() { return next_byte(ReadMode::key); }
 
-std::optional<unsigned char> StandardConsole::read_line_byte() { return next_byte(false); }
+std::optional<unsigned char> StandardConsole::read_line_byte() { return next_byte(ReadMode::line); }
 
-std::optional<unsigned char> StandardConsole::next_byte(bool key) {
+std::optional<unsigned char> StandardConsole::next_byte(ReadMode mode) {
   // The question is on the screen before its answer is taken, and nobody
   // sees a question that could not be written, so then no answer is taken.
   if (!output_.flush()) return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<unsigned char> StandardConsole::next_byte(bool key) {
     if (at_end_) return std::nullopt;
     ssize_t result;
     do {
-      if (key && input_is_terminal_) {
+      if (mode == ReadMode::key && input_is_terminal_) {
         // Only one byte: what follows in the terminal's queue belongs to
         // later reads, which may want the terminal's line editing.
         const KeyModeGuard guard(input_fd_);

@@ -20,7 +20,8 @@ class StandardConsole : public Console {
   int output_error() const { return output_.error(); }
 
  private:
-  std::optional<unsigned char> next_byte(bool key);
+  enum class ReadMode { key, line };
+  std::optional<unsigned char> next_byte(ReadMode mode);
 
   int input_fd_;
   bool input_is_terminal_;
