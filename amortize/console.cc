@@ -11,10 +11,15 @@ constexpr unsigned char ctrl_z = 0x1a;
 std::optional<unsigned char> read_key_with_echo(Console& console) {
   const std::optional<unsigned char> key = console.read_key();
   if (!key) return std::nullopt;
-  if (*key == '\r' || *key == '\n') {
+  const unsigned char byte = *key;
+  if (byte == '\r' || byte == '\n') {
     console.write("\r");
+  } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+    // A raw control byte would act on the screen (an ESC starts a sequence).
+    const char caret[] = {'^', static_cast<char>(byte ^ 0x40)};
+    console.write(std::string_view(caret, 2));
   } else {
-    const char echo = static_cast<char>(*key);
+    const char echo = static_cast<char>(byte);
     console.write(std::string_view(&echo, 1));
   }
   return key;

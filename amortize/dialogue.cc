@@ -64,6 +64,10 @@ LoanAnswers ask_loan(Console& console) {
 
 Outcome run_amortize(Console& console, const FileCreator& create_file) {
   const LoanAnswers answers = ask_loan(console);
-  if (answers.outcome != Outcome::done) return answers.outcome;
+  if (answers.outcome != Outcome::done) {
+    // The run ends in the middle of a line: the shell's prompt goes below.
+    console.write("\n");
+    return answers.outcome;
+  }
   return print_schedule(console, create_file, answers.loan).outcome;
 }

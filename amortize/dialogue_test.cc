@@ -36,6 +36,27 @@ TEST(AskPaymentMode, TakesOneKeyUpperCased) {
   }
 }
 
+TEST(AskPaymentMode, EchoesControlKeysInCaretNotation) {
+  const struct {
+    std::string key;
+    std::string echo;
+  } cases[] = {
+      {"\x1b", "^["},   {std::string(1, '\0'), "^@"},
+      {"\x04", "^D"},   {"\x1f", "^_"},
+      {"\x7f", "^?"},   {"\t", "\t"},
+      {" ", " "},       {"~", "~"},
+      {"\x80", "\x80"}, {"\xe9", "\xe9"},
+      {"\xff", "\xff"},
+  };
+  for (const auto& c : cases) {
+    FakeConsole console(c.key + "n");
+    EXPECT_EQ(ask_payment_mode(console), 'N');
+    EXPECT_EQ(console.output,
+              cleared + question + c.echo + cleared + cleared + question + "n" + cleared)
+        << c.echo;
+  }
+}
+
 TEST(AskPaymentMode, EndOfInputIsNoAnswer) {
   FakeConsole console("xz");
   EXPECT_EQ(ask_payment_mode(console), std::nullopt);
@@ -112,12 +133,26 @@ TEST(RunAmortize, GivenPaymentShowsTheSchedule) {
                                 "Done. The results have been saved in a file named amortize.txt\n");
 }
 
+// The last question is left with a line end, so whatever comes next
+// starts on a line of its own.
 TEST(RunAmortize, EndOfInputEndsTheRunBeforeAnyFile) {
-  for (const char* input : {"", "x", "y", "y1000\n", "y1000\n12\n", "n1000\n12\n"}) {
-    FakeConsole console(input);
+  const struct {
+    const char* input;
+    std::string screen_end;
+  } cases[] = {
+      {"", question + "\n"},
+      {"x", cleared + question + "\n"},
+      {"y", cleared + "What is the amount of the loan ? \n"},
+      {"y1000\n", "What is the annual interest rate ? \n"},
+      {"y1000\n12\n", "How many payments ? \n"},
+      {"n1000\n12\n", "What is the monthly payment ? \n"},
+  };
+  for (const auto& c : cases) {
+    FakeConsole console(c.input);
     FakeFileRecord file;
-    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::end_of_input) << input;
-    EXPECT_EQ(file.creations, 0) << input;
+    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::end_of_input) << c.input;
+    EXPECT_TRUE(console.output.ends_with(c.screen_end)) << c.input;
+    EXPECT_EQ(file.creations, 0) << c.input;
   }
 }
 
@@ -128,7 +163,7 @@ TEST(RunAmortize, DivisionByZeroStopsBeforeAnyFile) {
     FakeFileRecord file;
     EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::divide_by_zero);
     EXPECT_EQ(file.creations, 0);
-    EXPECT_TRUE(console.output.ends_with("How many payments ? *Divide by Zero*")) << input;
+    EXPECT_TRUE(console.output.ends_with("How many payments ? *Divide by Zero*\n")) << input;
   }
 }
 

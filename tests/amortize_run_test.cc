@@ -56,7 +56,8 @@ TEST_F(AmortizeRun, DivisionByZeroFailsAndLeavesTheFileUntouched) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, opening + "y" + lines(25) +
                             "What is the amount of the loan ? What is the annual interest rate ? "
-                            "How many payments ? *Divide by Zero*");
+                            "How many payments ? *Divide by Zero*" +
+                            crlf);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 }
 
@@ -76,7 +77,8 @@ TEST_F(AmortizeRun, EndOfInputWhileAskingEndsAtOnce) {
   for (const auto& c : cases) {
     const ToolResult result = run(c.input);
     EXPECT_EQ(result.status, 1) << c.input;
-    EXPECT_TRUE(result.out.ends_with(c.screen_end)) << c.input;
+    // The shell's prompt goes on a line of its own.
+    EXPECT_TRUE(result.out.ends_with(c.screen_end + crlf)) << c.input;
     EXPECT_EQ(read_file(file()), "earlier schedule") << c.input;
   }
 }
@@ -87,6 +89,17 @@ TEST_F(AmortizeRun, EndOfInputAtPausesLetsTheScheduleFinish) {
   EXPECT_TRUE(result.out.ends_with("  24" + crlf + rule + "press return " + done));
   EXPECT_NE(result.out.find("  12" + crlf + rule + "press return " + "  100.00"),
             std::string::npos);
+}
+
+// An arrow or function key is one key: one echo, one re-ask, one pause.
+TEST_F(AmortizeRun, ControlKeysEchoInCaretNotation) {
+  const ToolResult result = run("\x1b[A\x7f\x1bOPn1300\n0\n100\n\x1b[1;5C");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.starts_with(opening + "^[" + lines(25) + opening + "^?" + lines(25) +
+                                     opening + "^[" + lines(25) + opening + "n" + lines(25) +
+                                     given_payment_questions + header));
+  EXPECT_TRUE(result.out.ends_with("press return ^[  100.00      0.00    100.00        0.00   13" +
+                                   crlf + rule + done));
 }
 
 TEST_F(AmortizeRun, PaymentThatNeverPaysOffStopsAfterItsFirstRow) {
