@@ -14,7 +14,8 @@ class Console {
   // Each '\n' of `text` reaches the screen as CR LF; nothing else changes.
   virtual void write(std::string_view text) = 0;
 
-  // One byte for a key read: no Enter needed and no echo by the terminal.
+  // One key: no Enter needed and no echo by the terminal; an escape
+  // sequence (an arrow or function key) counts as one key, its ESC.
   // Empty at the end of input. Pending output is shown first.
   virtual std::optional<unsigned char> read_key() = 0;
 
@@ -36,5 +37,22 @@ class OutputFile {
   virtual bool flush() = 0;
   virtual bool close() = 0;
 };
+
+// What the dialogue and the schedule report share on the console.
+
+// One key, shown at the cursor as a terminal shows it: Enter goes back to
+// the start of the line, a control key in caret notation (^[ for Esc, ^?
+// for Delete), Tab and every other byte as it is. Empty at the end of input.
+std::optional<unsigned char> read_key_with_echo(Console& console);
+
+// One answer line read as a number and stored through the store rule, its
+// overflow shown. A last line without its line end is still an answer;
+// empty at the end of input.
+std::optional<float> read_numeric_answer(Console& console);
+
+// "*Overflow*" once for each store that met the overflow rule.
+inline void show_overflows(Console& console, int count) {
+  for (int i = 0; i < count; ++i) console.write("*Overflow*");
+}
 
 #endif  // AMORTIZE_CONSOLE_H_

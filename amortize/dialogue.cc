@@ -1,90 +1,73 @@
 // The dialogue: the opening question and the loan figures, one line each.
 
-#include <utility>
+#include "dialogue.h"
 
-#include "amortizer.h"
-#include "number.h"
+#include <string>
 
 namespace {
-constexpr unsigned char ctrl_z = 0x1a;
 constexpr int screen_lines = 25;
 }  // namespace
 
-Amortizer::Amortizer(Console& console, FileCreator create_file)
-    : console_(console), create_file_(std::move(create_file)) {}
-
-Outcome Amortizer::run() {
-  const std::optional<char> payment_mode = ask_payment_mode();
-  if (!payment_mode) return Outcome::end_of_input;
-
-  console_.write("What is the amount of the loan ? ");
-  const std::optional<float> loan_amount = read_numeric_answer();
-  if (!loan_amount) return Outcome::end_of_input;
-  state_.loan_amount = *loan_amount;
-
-  console_.write("What is the annual interest rate ? ");
-  const std::optional<float> annual_rate = read_numeric_answer();
-  if (!annual_rate) return Outcome::end_of_input;
-  state_.annual_rate = *annual_rate;
-
-  set_monthly_rate();
-
-  if (*payment_mode == 'Y') {
-    const Outcome computed = compute_payment();
-    if (computed != Outcome::done) return computed;
-  } else {
-    console_.write("What is the monthly payment ? ");
-    const std::optional<float> payment = read_numeric_answer();
-    if (!payment) return Outcome::end_of_input;
-    state_.payment = *payment;
-  }
-
-  return print_schedule();
-}
-
-void Amortizer::clear_screen() {
+void clear_screen(Console& console) {
   const std::string line_ends(screen_lines, '\n');
-  console_.write(line_ends);
+  console.write(line_ends);
 }
 
-std::optional<char> Amortizer::ask_payment_mode() {
+std::optional<char> ask_payment_mode(Console& console) {
   for (;;) {
-    clear_screen();
-    console_.write("Would you like me to figure the payment, Y or N ? ");
-    const std::optional<unsigned char> key = read_key_with_echo();
+    clear_screen(console);
+    console.write("Would you like me to figure the payment, Y or N ? ");
+    const std::optional<unsigned char> key = read_key_with_echo(console);
     if (!key) return std::nullopt;
     const char answer = (*key >= 'a' && *key <= 'z') ? static_cast<char>(*key - 'a' + 'A')
                                                      : static_cast<char>(*key);
-    clear_screen();
+    clear_screen(console);
     if (answer == 'Y' || answer == 'N') return answer;
   }
 }
 
-std::optional<unsigned char> Amortizer::read_key_with_echo() {
-  const std::optional<unsigned char> key = console_.read_key();
-  if (!key) return std::nullopt;
-  // Enter goes back to the start of the line and no further.
-  if (*key == '\r' || *key == '\n') {
-    console_.write("\r");
+LoanAnswers ask_loan(Console& console) {
+  LoanState loan;
+  const std::optional<char> payment_mode = ask_payment_mode(console);
+  if (!payment_mode) return {Outcome::end_of_input, loan};
+
+  console.write("What is the amount of the loan ? ");
+  const std::optional<float> loan_amount = read_numeric_answer(console);
+  if (!loan_amount) return {Outcome::end_of_input, loan};
+  loan.loan_amount = *loan_amount;
+
+  console.write("What is the annual interest rate ? ");
+  const std::optional<float> annual_rate = read_numeric_answer(console);
+  if (!annual_rate) return {Outcome::end_of_input, loan};
+  loan.annual_rate = *annual_rate;
+  loan.monthly_rate = monthly_rate_from(loan.annual_rate);
+
+  if (*payment_mode == 'Y') {
+    console.write("How many payments ? ");
+    const std::optional<float> payment_count = read_numeric_answer(console);
+    if (!payment_count) return {Outcome::end_of_input, loan};
+    const std::optional<StoredValue> payment = compute_payment(loan, *payment_count);
+    if (!payment) {
+      console.write("*Divide by Zero*");
+      return {Outcome::divide_by_zero, loan};
+    }
+    show_overflows(console, payment->overflow ? 1 : 0);
+    loan.payment = payment->value;
   } else {
-    const char echo = static_cast<char>(*key);
-    console_.write(std::string_view(&echo, 1));
+    console.write("What is the monthly payment ? ");
+    const std::optional<float> payment = read_numeric_answer(console);
+    if (!payment) return {Outcome::end_of_input, loan};
+    loan.payment = *payment;
   }
-  return key;
+  return {Outcome::done, loan};
 }
 
-std::optional<float> Amortizer::read_numeric_answer() {
-  std::string line;
-  bool any_input = false;
-  for (;;) {
-    const std::optional<unsigned char> byte = console_.read_line_byte();
-    if (!byte) break;
-    any_input = true;
-    // Ctrl-Z ends the answer too; the rest of its line is left for the next read.
-    if (*byte == '\n' || *byte == ctrl_z) break;
-    if (*byte != '\r') line += static_cast<char>(*byte);
+Outcome run_amortize(Console& console, const FileCreator& create_file) {
+  const LoanAnswers answers = ask_loan(console);
+  if (answers.outcome != Outcome::done) {
+    // The run ends in the middle of a line: the shell's prompt goes below.
+    console.write("\n");
+    return answers.outcome;
   }
-  // A last line without its line end is still an answer.
-  if (!any_input) return std::nullopt;
-  return store(read_number(line));
+  return print_schedule(console, create_file, answers.loan).outcome;
 }

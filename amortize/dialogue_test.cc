@@ -1,129 +1,170 @@
+#include "dialogue.h"
+
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 
-#include "amortizer.h"
 #include "fake_console_test.h"
 
 namespace {
 
 const std::string cleared(25, '\n');
 const std::string question = "Would you like me to figure the payment, Y or N ? ";
-
-struct Session {
-  explicit Session(std::string input) : console(std::move(input)) {}
-  FakeConsole console;
-  FakeFileRecord file;
-  Amortizer program{console, fake_file_creator(file)};
-};
+const std::string given_payment_questions =
+    "What is the amount of the loan ? What is the annual interest rate ? "
+    "What is the monthly payment ? ";
+const std::string count_questions =
+    "What is the amount of the loan ? What is the annual interest rate ? How many payments ? ";
 
 TEST(AskPaymentMode, TakesOneKeyUpperCased) {
   const struct {
     const char* keys;
     char mode;
-    const char* screen;  // after the first cleared screen and question
+    std::string screen;
   } cases[] = {
-      {"y", 'Y', "y"}, {"N", 'N', "N"}, {"xn", 'N', "x"}, {"\ry", 'Y', "\r"}, {"\nY", 'Y', "\r"},
+      {"y", 'Y', cleared + question + "y" + cleared},
+      {"N", 'N', cleared + question + "N" + cleared},
+      {"xn", 'N', cleared + question + "x" + cleared + cleared + question + "n" + cleared},
+      {"\ry", 'Y', cleared + question + "\r" + cleared + cleared + question + "y" + cleared},
+      {"\nY", 'Y', cleared + question + "\r" + cleared + cleared + question + "Y" + cleared},
   };
   for (const auto& c : cases) {
-    Session run(c.keys);
-    EXPECT_EQ(run.program.ask_payment_mode(), c.mode) << c.keys;
-    std::string expected = cleared + question + c.screen + cleared;
-    if (std::string(c.keys).size() == 2) expected += cleared + question + c.keys[1] + cleared;
-    EXPECT_EQ(run.console.output, expected) << c.keys;
+    FakeConsole console(c.keys);
+    EXPECT_EQ(ask_payment_mode(console), c.mode) << c.keys;
+    EXPECT_EQ(console.output, c.screen) << c.keys;
+  }
+}
+
+TEST(AskPaymentMode, EchoesControlKeysInCaretNotation) {
+  const struct {
+    std::string key;
+    std::string echo;
+  } cases[] = {
+      {"\x1b", "^["},   {std::string(1, '\0'), "^@"},
+      {"\x04", "^D"},   {"\x1f", "^_"},
+      {"\x7f", "^?"},   {"\t", "\t"},
+      {" ", " "},       {"~", "~"},
+      {"\x80", "\x80"}, {"\xe9", "\xe9"},
+      {"\xff", "\xff"},
+  };
+  for (const auto& c : cases) {
+    FakeConsole console(c.key + "n");
+    EXPECT_EQ(ask_payment_mode(console), 'N');
+    EXPECT_EQ(console.output,
+              cleared + question + c.echo + cleared + cleared + question + "n" + cleared)
+        << c.echo;
   }
 }
 
 TEST(AskPaymentMode, EndOfInputIsNoAnswer) {
-  Session run("xz");
-  EXPECT_EQ(run.program.ask_payment_mode(), std::nullopt);
+  FakeConsole console("xz");
+  EXPECT_EQ(ask_payment_mode(console), std::nullopt);
 }
 
-TEST(Dialogue, GivenPaymentAsksThreeQuestionsThenShowsSchedule) {
-  Session run("n1000\n12\n500\n");
-  EXPECT_EQ(run.program.run(), Outcome::done);
-  const std::string& out = run.console.output;
-  const std::string questions =
-      "What is the amount of the loan ? What is the annual interest rate ? "
-      "What is the monthly payment ? ";
-  EXPECT_EQ(out.substr(0, 2 * cleared.size() + question.size() + 1 + questions.size()),
-            cleared + question + "n" + cleared + questions);
-  EXPECT_EQ(out.find("How many"), std::string::npos);
-  EXPECT_EQ(run.program.state().loan_amount, 1000);
-  EXPECT_EQ(run.program.state().annual_rate, 12);
-  EXPECT_EQ(run.file.creations, 1);
+TEST(AskLoan, AsksEachQuestionOnceAndTakesOneLineEach) {
+  const std::string given_screen = cleared + question + "n" + cleared + given_payment_questions;
+  const struct {
+    const char* name;
+    std::string input;
+    std::string screen;
+    float amount, payment;  // at 12 % a year
+  } cases[] = {
+      {"given payment", "n1000\n12\n500\n", given_screen, 1000, 500},
+      {"worked-out payment", "y10000\n12\n12\n",
+       cleared + question + "y" + cleared + count_questions, 10000, 888.4879150390625f},
+      // The rest of the line after Ctrl-Z is the next answer.
+      {"Ctrl-Z",
+       "n1000\x1a"
+       "12\n500\n",
+       given_screen, 1000, 500},
+      // Enter after the opening key is not swallowed: it ends the amount line.
+      {"Enter after the key", "n\n12\n500\n", given_screen, 0, 500},
+      {"last line without its line end", "n1000\n12\n500", given_screen, 1000, 500},
+  };
+  for (const auto& c : cases) {
+    FakeConsole console(c.input);
+    const LoanAnswers answers = ask_loan(console);
+    EXPECT_EQ(answers.outcome, Outcome::done) << c.name;
+    EXPECT_EQ(console.output, c.screen) << c.name;
+    EXPECT_EQ(answers.loan.loan_amount, c.amount) << c.name;
+    EXPECT_EQ(answers.loan.annual_rate, 12) << c.name;
+    EXPECT_EQ(answers.loan.monthly_rate, 0.0099999998f) << c.name;
+    EXPECT_EQ(answers.loan.payment, c.payment) << c.name;
+  }
 }
 
-TEST(Dialogue, WorkedOutPaymentAsksForTheCount) {
-  Session run("y10000\n12\n12\n" + std::string(1, '\r'));
-  EXPECT_EQ(run.program.run(), Outcome::done);
-  EXPECT_NE(run.console.output.find(cleared + "What is the amount of the loan ? What is the annual "
-                                              "interest rate ? How many payments ? "),
-            std::string::npos);
-  EXPECT_EQ(run.console.output.find("monthly payment"), std::string::npos);
-  EXPECT_NE(run.console.output.find("  888.49      8.80    879.69        -.00   12\n"),
-            std::string::npos);
+TEST(AskLoan, OverflowsShowWhereTheyAreStored) {
+  FakeConsole console("y8e37\n120\n1\n");
+  const LoanAnswers answers = ask_loan(console);
+  EXPECT_EQ(answers.outcome, Outcome::done);
+  EXPECT_EQ(answers.loan.payment, FLT_MAX);
+  EXPECT_TRUE(console.output.ends_with("How many payments ? *Overflow*"));
+
+  FakeConsole typed("n1e39\n0\n1\n");
+  EXPECT_EQ(ask_loan(typed).loan.loan_amount, FLT_MAX);
+  EXPECT_TRUE(typed.output.ends_with(
+      "What is the amount of the loan ? *Overflow*What is the annual interest rate ? "
+      "What is the monthly payment ? "));
 }
 
-TEST(Dialogue, NumericAnswers) {
+TEST(AskLoan, NumericAnswers) {
   const std::string long_line = std::string(200, '9') + "\n";
   const struct {
     std::string line;
     float amount;
-  } cases[] = {{"1500.50\n", 1500.5f},
-               {"1,500\n", 1},
-               {"$1500\n", 0},
-               {"1.5e3\n", 1500},
-               {"  -200\n", -200},
-               {"\n", 0},
-               {"12\r\n", 12},
-               {"1\r5\n", 15},
-               {"7e99\n", 3.4028235e38f},
-               {long_line, 3.4028235e38f}};
+  } cases[] = {{"1500.50\n", 1500.5f}, {"1,500\n", 1},      {"$1500\n", 0}, {"1.5e3\n", 1500},
+               {"  -200\n", -200},     {"\n", 0},           {"12\r\n", 12}, {"1\r5\n", 15},
+               {"7e99\n", FLT_MAX},    {long_line, FLT_MAX}};
   for (const auto& c : cases) {
-    Session run("n" + c.line + "0\n0\n");
-    run.program.run();
-    EXPECT_EQ(run.program.state().loan_amount, c.amount) << c.line;
+    FakeConsole console("n" + c.line + "0\n0\n");
+    EXPECT_EQ(ask_loan(console).loan.loan_amount, c.amount) << c.line;
   }
 }
 
-TEST(Dialogue, CtrlZEndsAnAnswerAndLeavesTheRestOfTheLine) {
-  Session run(
-      "n1000\x1a"
-      "12\n500\n");
-  EXPECT_EQ(run.program.run(), Outcome::done);
-  EXPECT_EQ(run.program.state().loan_amount, 1000);
-  EXPECT_EQ(run.program.state().annual_rate, 12);
+TEST(RunAmortize, GivenPaymentShowsTheSchedule) {
+  FakeConsole console("n1000\n12\n500\n");
+  FakeFileRecord file;
+  EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::done);
+  EXPECT_EQ(file.creations, 1);
+  EXPECT_TRUE(file.closed);
+  EXPECT_EQ(console.output, cleared + question + "n" + cleared + given_payment_questions +
+                                file.text +
+                                "Done. The results have been saved in a file named amortize.txt\n");
 }
 
-TEST(Dialogue, EnterAfterTheOpeningKeyEndsTheAmountLine) {
-  Session run("n\n12\n500\n");
-  EXPECT_EQ(run.program.run(), Outcome::done);
-  EXPECT_EQ(run.program.state().loan_amount, 0);
-  EXPECT_EQ(run.program.state().annual_rate, 12);
-  EXPECT_EQ(run.file.text, " payment   interest   principal   balance\n");
-}
-
-TEST(Dialogue, EndOfInputEndsTheRunBeforeAnyFile) {
-  for (const char* input : {"", "x", "y", "y1000\n", "y1000\n12\n", "n1000\n12\n"}) {
-    Session run(input);
-    EXPECT_EQ(run.program.run(), Outcome::end_of_input) << input;
-    EXPECT_EQ(run.file.creations, 0) << input;
+// The last question is left with a line end, so whatever comes next
+// starts on a line of its own.
+TEST(RunAmortize, EndOfInputEndsTheRunBeforeAnyFile) {
+  const struct {
+    const char* input;
+    std::string screen_end;
+  } cases[] = {
+      {"", question + "\n"},
+      {"x", cleared + question + "\n"},
+      {"y", cleared + "What is the amount of the loan ? \n"},
+      {"y1000\n", "What is the annual interest rate ? \n"},
+      {"y1000\n12\n", "How many payments ? \n"},
+      {"n1000\n12\n", "What is the monthly payment ? \n"},
+  };
+  for (const auto& c : cases) {
+    FakeConsole console(c.input);
+    FakeFileRecord file;
+    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::end_of_input) << c.input;
+    EXPECT_TRUE(console.output.ends_with(c.screen_end)) << c.input;
+    EXPECT_EQ(file.creations, 0) << c.input;
   }
 }
 
-TEST(Dialogue, LastLineWithoutLineEndIsAnAnswer) {
-  Session run("n1000\n12\n500");
-  EXPECT_EQ(run.program.run(), Outcome::done);
-  EXPECT_EQ(run.file.creations, 1);
-}
-
-TEST(Dialogue, DivisionByZeroStopsBeforeAnyFile) {
-  Session run("y1000\n0\n12\n");
-  EXPECT_EQ(run.program.run(), Outcome::divide_by_zero);
-  EXPECT_EQ(run.file.creations, 0);
-  const std::string& out = run.console.output;
-  EXPECT_EQ(out.substr(out.size() - 36), "How many payments ? *Divide by Zero*");
+TEST(RunAmortize, DivisionByZeroStopsBeforeAnyFile) {
+  for (const char* input :
+       {"y1000\n0\n12\n", "y1000\n12\n0\n", "y1000\n12\n\n", "y1000\n12\nnone\n"}) {
+    FakeConsole console(input);
+    FakeFileRecord file;
+    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::divide_by_zero);
+    EXPECT_EQ(file.creations, 0);
+    EXPECT_TRUE(console.output.ends_with("How many payments ? *Divide by Zero*\n")) << input;
+  }
 }
 
 }  // namespace

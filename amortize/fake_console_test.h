@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "amortizer.h"
 #include "console.h"
+#include "schedule.h"
 
 // Scripted input, recorded output; '\n' is kept as it was written.
 class FakeConsole : public Console {

@@ -1,7 +1,6 @@
 #include "fd_writer.h"
 
-#include <errno.h>
-#include <unistd.h>
+#include "fd_io.h"
 
 namespace {
 // Large enough for a year of rows, so a pause costs one write per output.
@@ -27,17 +26,7 @@ void FdWriter::write(std::string_view text) {
 }
 
 bool FdWriter::flush() {
-  std::size_t written = 0;
-  while (error_ == 0 && written < buffer_.size()) {
-    const ssize_t result = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
-    if (result > 0) {
-      written += static_cast<std::size_t>(result);
-    } else if (result < 0 && errno != EINTR) {
-      error_ = errno;
-    } else if (result == 0) {
-      error_ = EIO;
-    }
-  }
+  if (error_ == 0) error_ = write_all(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
   return error_ == 0;
 }

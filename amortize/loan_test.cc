@@ -1,3 +1,5 @@
+#include "loan.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -5,138 +7,113 @@
 #include <string>
 #include <vector>
 
-#include "amortizer.h"
-#include "fake_console_test.h"
+#include "loan_of_test.h"
 
 namespace {
 
-// A program whose console answers with `input`.
-struct Loan {
-  explicit Loan(std::string input = "") : console(std::move(input)) {}
-  FakeConsole console;
-  FakeFileRecord file;
-  Amortizer program{console, fake_file_creator(file)};
-  LoanState& state() { return program.state(); }
-
-  void set_rate(float annual_rate) {
-    state().annual_rate = annual_rate;
-    program.set_monthly_rate();
+// The months of the loan until its balance is 0 or below, at most `limit`.
+std::vector<LoanState> months(LoanState loan, std::size_t limit = 1000) {
+  std::vector<LoanState> result;
+  loan.balance = loan.loan_amount;
+  while (loan.balance > 0 && result.size() < limit) {
+    const MonthStep step = amortize_month(loan);
+    EXPECT_EQ(step.overflows, 0) << "month " << result.size() + 1;
+    loan = step.loan;
+    result.push_back(loan);
   }
-  // The months of the loan until its balance is 0 or below, at most `limit`.
-  std::vector<LoanState> months(int limit = 1000) {
-    std::vector<LoanState> result;
-    state().balance = state().loan_amount;
-    while (state().balance > 0 && static_cast<int>(result.size()) < limit) {
-      program.amortize_month();
-      result.push_back(state());
-    }
-    return result;
-  }
-};
+  return result;
+}
 
-// The months of a loan whose payment is worked out from `count_answer`.
-std::vector<LoanState> worked_out_months(float amount, float annual_rate,
-                                         const char* count_answer) {
-  Loan loan(count_answer);
-  loan.state().loan_amount = amount;
-  loan.set_rate(annual_rate);
-  EXPECT_EQ(loan.program.compute_payment(), Outcome::done);
-  return loan.months();
+// The months of a loan whose payment is worked out from `payment_count`.
+std::vector<LoanState> worked_out_months(float amount, float annual_rate, float payment_count) {
+  LoanState loan = loan_of(amount, annual_rate);
+  const std::optional<StoredValue> payment = compute_payment(loan, payment_count);
+  EXPECT_TRUE(payment && !payment->overflow);
+  if (!payment) return {};
+  loan.payment = payment->value;
+  return months(loan);
 }
 
 TEST(MonthlyRate, IsNearestSingleToAnnualRateOver1200) {
   const struct {
     float annual;
     float monthly;
-  } cases[] = {{12, 0.0099999998f}, {8.5f, 0.0070833336f}, {7, 0.0058333334f}, {0, 0},
-               {1200, 1},           {-12, -0.0099999998f}};
-  for (const auto& c : cases) {
-    Loan loan;
-    loan.set_rate(c.annual);
-    EXPECT_EQ(loan.state().monthly_rate, c.monthly) << c.annual;
-  }
+  } cases[] = {
+      {12, 0.0099999998f}, {8.5f, 0.0070833336f}, {7, 0.0058333334f}, {0, 0},
+      {1200, 1},           {-12, -0.0099999998f}, {1e-40f, 0},        {FLT_MAX, FLT_MAX / 1200}};
+  for (const auto& c : cases) EXPECT_EQ(monthly_rate_from(c.annual), c.monthly) << c.annual;
 }
 
 struct PaymentCase {
+  const char* name;
   float amount;
   float annual_rate;
-  const char* count_answer;
+  float payment_count;
   float payment;
 };
 
 class ComputePayment : public testing::TestWithParam<PaymentCase> {};
 
-TEST_P(ComputePayment, SetsLevelPayment) {
+TEST_P(ComputePayment, IsTheLevelPayment) {
   const PaymentCase& c = GetParam();
-  Loan loan(c.count_answer);
-  loan.state().loan_amount = c.amount;
-  loan.set_rate(c.annual_rate);
-  EXPECT_EQ(loan.program.compute_payment(), Outcome::done);
-  EXPECT_EQ(loan.state().payment, c.payment);
-  EXPECT_EQ(loan.console.output, "How many payments ? ");
+  const std::optional<StoredValue> payment =
+      compute_payment(loan_of(c.amount, c.annual_rate), c.payment_count);
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->value, c.payment);
+  EXPECT_FALSE(payment->overflow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComputePayment,
-                         testing::Values(PaymentCase{10000, 12, "12\n", 888.4879150390625f},
-                                         PaymentCase{100000, 8.5f, "360\n", 768.9135131835938f},
-                                         PaymentCase{10000, 12, "1\n", 10100},
-                                         PaymentCase{10000, 12, "12.5\n", 855.0296020507812f},
-                                         PaymentCase{10000, 12, "-12\n", -788.4879150390625f},
-                                         PaymentCase{10000, 1200, "12\n", 10002.4423828125f},
-                                         PaymentCase{10000, 12, "6000\n", 100},
-                                         PaymentCase{0, 12, "12\n", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComputePayment,
+    testing::Values(PaymentCase{"one_year_at_12", 10000, 12, 12, 888.4879150390625f},
+                    PaymentCase{"thirty_years_at_8_5", 100000, 8.5f, 360, 768.9135131835938f},
+                    PaymentCase{"one_payment", 10000, 12, 1, 10100},
+                    PaymentCase{"fractional_count", 10000, 12, 12.5f, 855.0296020507812f},
+                    PaymentCase{"negative_count", 10000, 12, -12, -788.4879150390625f},
+                    PaymentCase{"monthly_rate_of_one", 10000, 1200, 12, 10002.4423828125f},
+                    PaymentCase{"interest_only", 10000, 12, 6000, 100},
+                    PaymentCase{"no_amount", 0, 12, 12, 0}),
+    [](const testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
 
 TEST(ComputePayment, NegativeRateIsComputedLikeAnyOther) {
-  Loan loan("12\n");
-  loan.state().loan_amount = 10000;
-  loan.set_rate(-12);
-  EXPECT_EQ(loan.program.compute_payment(), Outcome::done);
-  EXPECT_NEAR(loan.state().payment, 780.16, 0.005);
+  const std::optional<StoredValue> payment = compute_payment(loan_of(10000, -12), 12);
+  ASSERT_TRUE(payment);
+  EXPECT_NEAR(payment->value, 780.16, 0.005);
 }
 
 TEST(ComputePayment, PaymentBeyondRangeOverflows) {
-  Loan loan("1\n");
-  loan.state().loan_amount = 8e37f;
-  loan.set_rate(120);
-  EXPECT_EQ(loan.program.compute_payment(), Outcome::done);
-  EXPECT_EQ(loan.state().payment, FLT_MAX);
-  EXPECT_EQ(loan.console.output, "How many payments ? *Overflow*");
+  LoanState loan = loan_of(8e37f, 120);
+  const std::optional<StoredValue> payment = compute_payment(loan, 1);
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->value, FLT_MAX);
+  EXPECT_TRUE(payment->overflow);
 
   // The one month closes the loan; payment, principal and balance overflow.
-  loan.console.output.clear();
-  const std::vector<LoanState> months = loan.months();
-  ASSERT_EQ(months.size(), 1u);
-  EXPECT_EQ(months[0].balance, -FLT_MAX);
-  EXPECT_EQ(loan.console.output, "*Overflow**Overflow**Overflow*");
+  loan.payment = payment->value;
+  loan.balance = loan.loan_amount;
+  const MonthStep step = amortize_month(loan);
+  EXPECT_EQ(step.overflows, 3);
+  EXPECT_EQ(step.loan.payment, FLT_MAX);
+  EXPECT_EQ(step.loan.principal, FLT_MAX);
+  EXPECT_EQ(step.loan.balance, -FLT_MAX);
 }
 
 TEST(ComputePayment, DividesByZero) {
   const struct {
     float annual_rate;
-    const char* count_answer;
-  } cases[] = {{0, "12\n"},     {12, "0\n"},     {12, "\n"},      {12, "none\n"},
-               {-1200, "12\n"}, {-2400, "12\n"}, {1e-40f, "12\n"}};
+    float payment_count;
+  } cases[] = {{0, 12}, {12, 0}, {-1200, 12}, {-2400, 12}, {1e-40f, 12}};
   for (const auto& c : cases) {
-    Loan loan(c.count_answer);
-    loan.state().loan_amount = 10000;
-    loan.set_rate(c.annual_rate);
-    EXPECT_EQ(loan.program.compute_payment(), Outcome::divide_by_zero) << c.annual_rate;
-    EXPECT_EQ(loan.console.output, "How many payments ? *Divide by Zero*");
-    EXPECT_EQ(loan.state().payment, 0);
+    EXPECT_EQ(compute_payment(loan_of(10000, c.annual_rate), c.payment_count), std::nullopt)
+        << c.annual_rate << " " << c.payment_count;
   }
-}
-
-TEST(ComputePayment, EndOfInputLeavesPaymentUnset) {
-  Loan loan("");
-  loan.state().loan_amount = 10000;
-  loan.set_rate(12);
-  EXPECT_EQ(loan.program.compute_payment(), Outcome::end_of_input);
-  EXPECT_EQ(loan.state().payment, 0);
+  // Zero divided by zero is a division by zero too.
+  EXPECT_EQ(compute_payment(loan_of(0, 12), 0), std::nullopt);
 }
 
 // The worked loans, walked month by month from the computed payment.
 TEST(AmortizeMonth, TwelveMonthsAt12PercentEndJustBelowZero) {
-  const std::vector<LoanState> months = worked_out_months(10000, 12, "12\n");
+  const std::vector<LoanState> months = worked_out_months(10000, 12, 12);
   ASSERT_EQ(months.size(), 12u);
   EXPECT_EQ(months[10].balance, 879.6905517578125f);
   EXPECT_EQ(months[11].interest, 8.796905517578125f);
@@ -146,7 +123,7 @@ TEST(AmortizeMonth, TwelveMonthsAt12PercentEndJustBelowZero) {
 }
 
 TEST(AmortizeMonth, ThirtyYearsAt8Point5Percent) {
-  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, "360\n");
+  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, 360);
   ASSERT_EQ(months.size(), 360u);
   EXPECT_EQ(months.back().payment, 769.0137329101562f);
   EXPECT_EQ(months.back().interest, 5.408867835998535f);
@@ -154,7 +131,7 @@ TEST(AmortizeMonth, ThirtyYearsAt8Point5Percent) {
 }
 
 TEST(AmortizeMonth, RemaindersBelowACentTakeFiveMoreMonths) {
-  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, "60\n");
+  const std::vector<LoanState> months = worked_out_months(100000, 8.5f, 60);
   ASSERT_EQ(months.size(), 65u);
   EXPECT_EQ(months[59].payment, 2051.66064453125f);
   EXPECT_EQ(months[59].balance, 0x1p-13f);
@@ -163,12 +140,13 @@ TEST(AmortizeMonth, RemaindersBelowACentTakeFiveMoreMonths) {
 }
 
 TEST(AmortizeMonth, FractionalCountAddsAShortLastMonth) {
-  const std::vector<LoanState> months = worked_out_months(10000, 12, "12.5\n");
+  const std::vector<LoanState> months = worked_out_months(10000, 12, 12.5f);
   ASSERT_EQ(months.size(), 13u);
   EXPECT_EQ(months.back().payment, 428.578857421875f);
 }
 
 struct GivenPaymentCase {
+  const char* name;
   float amount;
   float annual_rate;
   float payment;
@@ -180,11 +158,7 @@ class GivenPayment : public testing::TestWithParam<GivenPaymentCase> {};
 
 TEST_P(GivenPayment, LastMonthPaysWhatIsOwedWithItsInterest) {
   const GivenPaymentCase& c = GetParam();
-  Loan loan;
-  loan.state().loan_amount = c.amount;
-  loan.set_rate(c.annual_rate);
-  loan.state().payment = c.payment;
-  const std::vector<LoanState> months = loan.months();
+  const std::vector<LoanState> months = ::months(loan_of(c.amount, c.annual_rate, c.payment));
   ASSERT_EQ(months.size(), c.month_count);
   EXPECT_EQ(months.back().payment, c.last.payment);
   EXPECT_EQ(months.back().interest, c.last.interest);
@@ -203,12 +177,17 @@ LoanState last_month(float payment, float interest, float principal, float balan
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GivenPayment,
-    testing::Values(
-        GivenPaymentCase{5000, 7, 100, 60,
-                         last_month(28.83642578125f, 0.16723693907260895f, 28.669189453125f, 0)},
-        GivenPaymentCase{1000, 0, 150, 7, last_month(100, 0, 100, 0)},
-        GivenPaymentCase{10000, 12, 10000, 1, last_month(10100, 100, 10000, 0)},
-        // 1200 % a year is a monthly rate of exactly 1.
-        GivenPaymentCase{10000, 1200, 10002.4423828125f, 1, last_month(20000, 10000, 10000, 0)}));
+    testing::Values(GivenPaymentCase{"five_years_at_7", 5000, 7, 100, 60,
+                                     last_month(28.83642578125f, 0.16723693907260895f,
+                                                28.669189453125f, 0)},
+                    GivenPaymentCase{"no_interest", 1000, 0, 150, 7, last_month(100, 0, 100, 0)},
+                    GivenPaymentCase{"payment_equal_to_amount", 10000, 12, 10000, 1,
+                                     last_month(10100, 100, 10000, 0)},
+                    // 1200 % a year is a monthly rate of exactly 1.
+                    GivenPaymentCase{"monthly_rate_of_one", 10000, 1200, 10002.4423828125f, 1,
+                                     last_month(20000, 10000, 10000, 0)}),
+    [](const testing::TestParamInfo<GivenPaymentCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -6,32 +6,68 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
-#include "amortizer.h"
+#include "dialogue.h"
 #include "fd_writer.h"
 #include "output_file.h"
 #include "standard_console.h"
 
 namespace {
 
+constexpr char help_text[] =
+    "Usage: amortize [--help | --version]\n"
+    "Works out a loan's level monthly payment, or takes the one you give, and\n"
+    "shows the loan month by month until it is paid off, pausing after every\n"
+    "twelfth month. The questions are answered on standard input: y or n (one\n"
+    "key), then the amount, the annual interest rate in percent, and the number\n"
+    "of payments or the monthly payment, one line each.\n"
+    "The schedule is also saved in amortize.txt in the current folder,\n"
+    "replacing any earlier file. Arguments other than these two are ignored.\n"
+    "\n"
+    "Exit status: 0 when the schedule is shown and saved; 1 when input ends\n"
+    "before every question is answered, on a division by zero, when\n"
+    "amortize.txt cannot be created or written, or when the output fails.\n"
+    "\n"
+    "Full documentation: man amortize\n";
+
+constexpr char version_text[] = "amortize " AMORTIZE_VERSION "\n";
+
+// The first --help or --version decides; "--" ends the options.
+std::string_view requested_text(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help") return help_text;
+    if (argument == "--version") return version_text;
+  }
+  return {};
+}
+
+int report_write_error(int error) {
+  FdWriter error_output(STDERR_FILENO);
+  error_output.write(std::string("amortize: write error: ") + std::strerror(error) + "\n");
+  error_output.flush();
+  return 1;
+}
+
 int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // A closed output pipe is a write error to report, not a silent death
   // that leaves the schedule file cut short.
   signal(SIGPIPE, SIG_IGN);
 
-  StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
-  Amortizer program(console, create_output_file);
-  const Outcome outcome = program.run();
-  if (!console.flush()) {
-    FdWriter error_output(STDERR_FILENO);
-    error_output.write(std::string("amortize: write error: ") +
-                       std::strerror(console.output_error()) + "\n");
-    error_output.flush();
-    return 1;
+  if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
+    FdWriter output(STDOUT_FILENO);
+    output.write(text);
+    return output.flush() ? 0 : report_write_error(output.error());
   }
+
+  StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
+  const Outcome outcome = run_amortize(console, create_output_file);
+  if (!console.flush()) return report_write_error(console.output_error());
   return exit_status(outcome);
 }

@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 struct ReadCase {
+  const char* name;
   const char* line;
   double expected;
 };
@@ -65,17 +66,23 @@ TEST_P(NumberReader, TakesLeadingDecimalNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberReader,
-    testing::Values(ReadCase{"1500.50", 1500.5}, ReadCase{"1,500", 1}, ReadCase{"$1500", 0},
-                    ReadCase{"1.5e3", 1500}, ReadCase{"  \t-200", -200}, ReadCase{"", 0},
-                    ReadCase{"+7 dollars", 7}, ReadCase{".5", 0.5}, ReadCase{"-.25", -0.25},
-                    ReadCase{"5.", 5}, ReadCase{"5.e1", 50}, ReadCase{".", 0}, ReadCase{"-", 0},
-                    ReadCase{"+-5", 0}, ReadCase{"1e", 1}, ReadCase{"1e+", 1},
-                    ReadCase{"2E-2x", 0.02}, ReadCase{"12 34", 12}, ReadCase{"0x10", 0},
-                    ReadCase{"inf", 0}, ReadCase{"nan", 0}, ReadCase{"\f5", 0}, ReadCase{"\n5", 0},
-                    ReadCase{"-0", -0.0},
-                    ReadCase{"1234567890123456789012345678901234567890", 1.2345678901234568e39},
-                    ReadCase{"1e999999", std::numeric_limits<double>::infinity()},
-                    ReadCase{"-1e-999999", -0.0}));
+    testing::Values(
+        ReadCase{"decimals", "1500.50", 1500.5}, ReadCase{"comma_ends_number", "1,500", 1},
+        ReadCase{"dollar_sign_is_no_number", "$1500", 0}, ReadCase{"power_of_ten", "1.5e3", 1500},
+        ReadCase{"blanks_and_sign", "  \t-200", -200}, ReadCase{"empty", "", 0},
+        ReadCase{"plus_sign_then_words", "+7 dollars", 7}, ReadCase{"point_first", ".5", 0.5},
+        ReadCase{"minus_point", "-.25", -0.25}, ReadCase{"point_last", "5.", 5},
+        ReadCase{"point_then_power", "5.e1", 50}, ReadCase{"lone_point", ".", 0},
+        ReadCase{"lone_minus", "-", 0}, ReadCase{"two_signs", "+-5", 0},
+        ReadCase{"e_without_digits", "1e", 1}, ReadCase{"e_sign_without_digits", "1e+", 1},
+        ReadCase{"negative_power", "2E-2x", 0.02}, ReadCase{"blank_ends_number", "12 34", 12},
+        ReadCase{"no_hexadecimal", "0x10", 0}, ReadCase{"no_inf", "inf", 0},
+        ReadCase{"no_nan", "nan", 0}, ReadCase{"form_feed_is_no_blank", "\f5", 0},
+        ReadCase{"line_feed_is_no_blank", "\n5", 0}, ReadCase{"minus_zero", "-0", -0.0},
+        ReadCase{"forty_digits", "1234567890123456789012345678901234567890", 1.2345678901234568e39},
+        ReadCase{"beyond_double", "1e999999", std::numeric_limits<double>::infinity()},
+        ReadCase{"below_double", "-1e-999999", -0.0}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(NumberReader, StopsAtEmbeddedNul) {
   EXPECT_EQ(read_number(std::string_view("12\0"

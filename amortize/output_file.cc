@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fd_io.h"
 #include "fd_writer.h"
 
 namespace {
@@ -32,14 +33,8 @@ class FdOutputFile : public OutputFile {
 }  // namespace
 
 std::unique_ptr<OutputFile> create_output_file(const char* name) {
-  // O_NONBLOCK only for the open itself: a FIFO with no reader fails at once
-  // instead of hanging the program.
-  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int fd =
+      open_without_waiting(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return nullptr;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::make_unique<FdOutputFile>(fd);
 }

@@ -1,10 +1,20 @@
 #include "standard_console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "terminal.h"
+
+namespace {
+
+constexpr unsigned char escape = 0x1b;
+// How long the rest of an escape sequence may take to come from a
+// terminal: it is sent at once, but a slow line may split it.
+constexpr int sequence_wait_ms = 50;
+
+}  // namespace
 
 StandardConsole::StandardConsole(int input_fd, int output_fd)
     : input_fd_(input_fd), input_is_terminal_(isatty(input_fd) == 1), output_(output_fd) {}
@@ -13,34 +23,78 @@ void StandardConsole::write(std::string_view text) { output_.write(text); }
 
 bool StandardConsole::flush() { return output_.flush(); }
 
-std::optional<unsigned char> StandardConsole::read_key() { return next_byte(true); }
+std::optional<unsigned char> StandardConsole::read_key() {
+  if (!output_.flush()) return std::nullopt;
+  // Single keys only from what the terminal still holds: bytes already
+  // queued were typed ahead as lines.
+  std::optional<KeyModeGuard> key_mode;
+  if (begin_ == end_ && !at_end_ && input_is_terminal_) key_mode.emplace(input_fd_);
+  const std::optional<unsigned char> key = next_byte(ReadMode::key);
+  if (key == escape) take_rest_of_escape_sequence(key_mode ? sequence_wait_ms : 0);
+  return key;
+}
 
-std::optional<unsigned char> StandardConsole::read_line_byte() { return next_byte(false); }
-
-std::optional<unsigned char> StandardConsole::next_byte(bool key) {
+std::optional<unsigned char> StandardConsole::read_line_byte() {
   // The question is on the screen before its answer is taken, and nobody
   // sees a question that could not be written, so then no answer is taken.
   if (!output_.flush()) return std::nullopt;
+  return next_byte(ReadMode::line);
+}
+
+std::optional<unsigned char> StandardConsole::next_byte(ReadMode mode) {
+  if (begin_ == end_ && !fill(mode)) return std::nullopt;
+  return buffer_[begin_++];
+}
+
+bool StandardConsole::fill(ReadMode mode) {
+  if (at_end_) return false;
+  ssize_t result;
+  do {
+    // A key read takes one byte from a terminal: what follows in its queue
+    // belongs to later reads, which may want the terminal's line editing.
+    const std::size_t wanted = mode == ReadMode::key && input_is_terminal_ ? 1 : sizeof buffer_;
+    result = ::read(input_fd_, buffer_, wanted);
+  } while (result < 0 && errno == EINTR);
+  if (result <= 0) {
+    // The end stays the end: later reads wait for nothing.
+    at_end_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(result);
+  return true;
+}
+
+std::optional<unsigned char> StandardConsole::peek_soon(int wait_ms) {
   if (begin_ == end_) {
     if (at_end_) return std::nullopt;
-    ssize_t result;
+    pollfd input{input_fd_, POLLIN, 0};
+    int ready;
     do {
-      if (key && input_is_terminal_) {
-        // Only one byte: what follows in the terminal's queue belongs to
-        // later reads, which may want the terminal's line editing.
-        const KeyModeGuard guard(input_fd_);
-        result = ::read(input_fd_, buffer_, 1);
-      } else {
-        result = ::read(input_fd_, buffer_, sizeof buffer_);
-      }
-    } while (result < 0 && errno == EINTR);
-    if (result <= 0) {
-      // The end stays the end: later reads wait for nothing.
-      at_end_ = true;
-      return std::nullopt;
-    }
-    begin_ = 0;
-    end_ = static_cast<std::size_t>(result);
+      ready = poll(&input, 1, wait_ms);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || !fill(ReadMode::key)) return std::nullopt;
   }
-  return buffer_[begin_++];
+  return buffer_[begin_];
+}
+
+// ESC, then [ or O, parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F
+// and one final byte 0x40-0x7E: what an arrow or function key sends. A byte
+// that does not fit is not taken; it is the next key.
+void StandardConsole::take_rest_of_escape_sequence(int wait_ms) {
+  std::optional<unsigned char> byte = peek_soon(wait_ms);
+  if (!byte || (*byte != '[' && *byte != 'O')) return;
+  ++begin_;
+  bool intermediates = false;
+  while ((byte = peek_soon(wait_ms))) {
+    if (*byte >= 0x30 && *byte <= 0x3f && !intermediates) {
+      ++begin_;
+    } else if (*byte >= 0x20 && *byte <= 0x2f) {
+      intermediates = true;
+      ++begin_;
+    } else {
+      if (*byte >= 0x40 && *byte <= 0x7e) ++begin_;
+      return;
+    }
+  }
 }

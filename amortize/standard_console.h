@@ -12,6 +12,7 @@ class StandardConsole : public Console {
   StandardConsole(int input_fd, int output_fd);
 
   void write(std::string_view text) override;
+  // One key: the bytes of an escape sequence are taken with their ESC.
   std::optional<unsigned char> read_key() override;
   std::optional<unsigned char> read_line_byte() override;
   bool flush() override;
@@ -20,7 +21,14 @@ class StandardConsole : public Console {
   int output_error() const { return output_.error(); }
 
  private:
-  std::optional<unsigned char> next_byte(bool key);
+  enum class ReadMode { key, line };
+  std::optional<unsigned char> next_byte(ReadMode mode);
+  // Refills the empty queue; false at the end of input.
+  bool fill(ReadMode mode);
+  // The next byte, left queued: one already queued or waiting, or one that
+  // arrives within `wait_ms`. Empty when there is none by then.
+  std::optional<unsigned char> peek_soon(int wait_ms);
+  void take_rest_of_escape_sequence(int wait_ms);
 
   int input_fd_;
   bool input_is_terminal_;

@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "amortizer.h"
+#include "loan.h"
 #include "money.h"
+#include "schedule.h"
 
 namespace {
 
@@ -40,19 +41,34 @@ void BM_MoneyField(benchmark::State& state) {
 }
 BENCHMARK(BM_MoneyField);
 
+// The month step alone: 100000 at 8.5 % over 360 months, again and again.
+void BM_AmortizeMonth(benchmark::State& state) {
+  LoanState start;
+  start.loan_amount = 100000;
+  start.balance = start.loan_amount;
+  start.monthly_rate = monthly_rate_from(8.5f);
+  start.payment = 768.9135131835938f;
+  LoanState loan = start;
+  for (auto _ : state) {
+    loan = amortize_month(loan).loan;
+    if (!(loan.balance > 0)) loan = start;
+    benchmark::DoNotOptimize(loan);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AmortizeMonth);
+
 // Whole schedules of one loan, the file discarded; items are months.
 void run_schedules(benchmark::State& state, float amount, float annual_rate, float payment) {
   DiscardingConsole console;
+  const FileCreator discard = [](const char*) { return std::make_unique<DiscardingFile>(); };
+  LoanState loan;
+  loan.loan_amount = amount;
+  loan.annual_rate = annual_rate;
+  loan.monthly_rate = monthly_rate_from(annual_rate);
+  loan.payment = payment;
   long months = 0;
-  for (auto _ : state) {
-    Amortizer program(console, [](const char*) { return std::make_unique<DiscardingFile>(); });
-    program.state().loan_amount = amount;
-    program.state().annual_rate = annual_rate;
-    program.set_monthly_rate();
-    program.state().payment = payment;
-    program.print_schedule();
-    months += program.month_number();
-  }
+  for (auto _ : state) months += print_schedule(console, discard, loan).month_number;
   state.SetItemsProcessed(months);
   state.counters["bytes_per_month"] =
       benchmark::Counter(static_cast<double>(console.bytes) / static_cast<double>(months));

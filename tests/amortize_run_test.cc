@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "amortize_screen.h"
 #include "run_tool.h"
@@ -24,8 +26,10 @@ std::string worked_example_file() {
 
 class AmortizeRun : public testing::Test {
  protected:
-  ToolResult run(const std::string& input, const std::string& output_path = "") {
+  ToolResult run(const std::string& input, const std::string& output_path = "",
+                 const std::vector<std::string>& args = {}) {
     ToolRun tool_run;
+    tool_run.args = args;
     tool_run.input = input;
     tool_run.directory = folder.path();
     tool_run.output_path = output_path;
@@ -44,6 +48,45 @@ TEST_F(AmortizeRun, WorkedExampleScreenAndFileByteForByte) {
   EXPECT_EQ(result.err, "");
 }
 
+// Both answer on standard output and end: no question, no file touched.
+TEST_F(AmortizeRun, HelpAndVersion) {
+  write_file(file(), "earlier schedule");
+  const std::regex help(
+      "Usage: amortize \\[--help \\| --version\\]\r\n"
+      "([^\r\n]+\r\n|\r\n)+Full documentation: man amortize\r\n");
+  const std::regex version("amortize [0-9]+\\.[0-9]+\\.[0-9]+\r\n");
+  const struct {
+    std::vector<std::string> args;
+    const std::regex& out;
+  } cases[] = {
+      {{"--help"}, help},
+      {{"--version"}, version},
+      {{"x", "--version", "--help"}, version},
+      {{"--help", "--version"}, help},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = run(worked_example_input, "", c.args);
+    EXPECT_EQ(result.status, 0) << c.args[0];
+    EXPECT_TRUE(std::regex_match(result.out, c.out)) << result.out;
+    EXPECT_EQ(result.err, "") << c.args[0];
+    EXPECT_EQ(read_file(file()), "earlier schedule") << c.args[0];
+  }
+  EXPECT_NE(run("", "", {"--help"}).out.find("amortize.txt"), std::string::npos);
+  EXPECT_EQ(run("", "/dev/full", {"--version"}).status, 1);
+}
+
+// Any other argument is ignored, also --help after "--".
+TEST_F(AmortizeRun, OtherArgumentsAreIgnored) {
+  for (const auto& args : {std::vector<std::string>{"--", "--help"},
+                           std::vector<std::string>{"-h", "--helpx", "letter.txt"}}) {
+    const ToolResult result = run(worked_example_input, "", args);
+    EXPECT_EQ(result.status, 0) << args[0];
+    EXPECT_EQ(result.out,
+              opening + "n" + lines(25) + given_payment_questions + worked_example_file() + done);
+    EXPECT_EQ(read_file(file()), worked_example_file());
+  }
+}
+
 TEST_F(AmortizeRun, SecondRunReplacesTheFile) {
   write_file(file(), std::string(5000, 'x'));
   EXPECT_EQ(run(worked_example_input).status, 0);
@@ -56,7 +99,8 @@ TEST_F(AmortizeRun, DivisionByZeroFailsAndLeavesTheFileUntouched) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, opening + "y" + lines(25) +
                             "What is the amount of the loan ? What is the annual interest rate ? "
-                            "How many payments ? *Divide by Zero*");
+                            "How many payments ? *Divide by Zero*" +
+                            crlf);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 }
 
@@ -76,7 +120,8 @@ TEST_F(AmortizeRun, EndOfInputWhileAskingEndsAtOnce) {
   for (const auto& c : cases) {
     const ToolResult result = run(c.input);
     EXPECT_EQ(result.status, 1) << c.input;
-    EXPECT_TRUE(result.out.ends_with(c.screen_end)) << c.input;
+    // The shell's prompt goes on a line of its own.
+    EXPECT_TRUE(result.out.ends_with(c.screen_end + crlf)) << c.input;
     EXPECT_EQ(read_file(file()), "earlier schedule") << c.input;
   }
 }
@@ -87,6 +132,17 @@ TEST_F(AmortizeRun, EndOfInputAtPausesLetsTheScheduleFinish) {
   EXPECT_TRUE(result.out.ends_with("  24" + crlf + rule + "press return " + done));
   EXPECT_NE(result.out.find("  12" + crlf + rule + "press return " + "  100.00"),
             std::string::npos);
+}
+
+// An arrow or function key is one key: one echo, one re-ask, one pause.
+TEST_F(AmortizeRun, ControlKeysEchoInCaretNotation) {
+  const ToolResult result = run("\x1b[A\x7f\x1bOPn1300\n0\n100\n\x1b[1;5C");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.starts_with(opening + "^[" + lines(25) + opening + "^?" + lines(25) +
+                                     opening + "^[" + lines(25) + opening + "n" + lines(25) +
+                                     given_payment_questions + header));
+  EXPECT_TRUE(result.out.ends_with("press return ^[  100.00      0.00    100.00        0.00   13" +
+                                   crlf + rule + done));
 }
 
 TEST_F(AmortizeRun, PaymentThatNeverPaysOffStopsAfterItsFirstRow) {

@@ -56,10 +56,11 @@ class TerminalRun : public testing::Test {
     close(slave_);
   }
 
-  // Reads the screen until `text` shows up; false after 20 seconds without it.
-  bool wait_for(const std::string& text) {
+  // Reads the screen until `done` holds; false after 20 seconds without it.
+  template <typename Condition>
+  bool wait_until(Condition done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen_.find(text) == std::string::npos) {
+    while (!done()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
@@ -71,6 +72,19 @@ class TerminalRun : public testing::Test {
       screen_.append(buffer, static_cast<std::size_t>(count));
     }
     return true;
+  }
+
+  bool wait_for(const std::string& text) {
+    return wait_until([&] { return screen_.find(text) != std::string::npos; });
+  }
+
+  std::size_t count(const std::string& text) const {
+    std::size_t found = 0;
+    for (std::size_t at = screen_.find(text); at != std::string::npos;
+         at = screen_.find(text, at + 1)) {
+      ++found;
+    }
+    return found;
   }
 
   // True once the program has switched the terminal for its key read.
@@ -144,6 +158,25 @@ TEST_F(TerminalRun, AnswersTypedAheadOfTheKeyReadAreKept) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
             read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
+}
+
+// An arrow key sends ESC [ A: one key, one echo, one re-ask. A lone Esc is
+// a key too, once the rest of a sequence has had its time to come.
+TEST_F(TerminalRun, EscapeSequenceAndLoneEscAreOneKeyEach) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  for (const std::string key : {"\x1b[A", "\x1b"}) {
+    const std::size_t questions_before = count("Y or N ? ");
+    ASSERT_TRUE(wait_for_key_mode());
+    type(key);
+    ASSERT_TRUE(wait_for("^["));
+    ASSERT_TRUE(wait_until([&] { return count("Y or N ? ") == questions_before + 1; }));
+  }
+  ASSERT_TRUE(wait_for_key_mode());
+  type("n");
+  ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
+  EXPECT_EQ(count("Y or N ? "), 3u);
+  EXPECT_EQ(count("Y or N ? ^["), 2u);
+  EXPECT_EQ(screen_.find('\x1b'), std::string::npos);
 }
 
 TEST_F(TerminalRun, InterruptDuringKeyWaitRestoresSettings) {

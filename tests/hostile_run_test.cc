@@ -103,7 +103,7 @@ TEST_F(Hostile, AmountAnswers) {
 TEST_F(Hostile, CarriageReturnsWithoutLineFeedsAreOneLine) {
   const ToolResult result = amortize("n5\r0\r100\r");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, dialogue_start + "What is the annual interest rate ? ");
+  EXPECT_EQ(result.out, dialogue_start + "What is the annual interest rate ? " + crlf);
   EXPECT_FALSE(fs::exists(file()));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Hostile, ClosedStandardStreams) {
   closed_input.close_input = true;
   const ToolResult no_input = amortize(closed_input);
   EXPECT_EQ(no_input.status, 1);
-  EXPECT_EQ(no_input.out, opening);
+  EXPECT_EQ(no_input.out, opening + crlf);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 
   ToolRun closed_output;

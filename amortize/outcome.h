@@ -1,0 +1,13 @@
+#ifndef AMORTIZE_OUTCOME_H_
+#define AMORTIZE_OUTCOME_H_
+
+// How a run ended; main turns it into the exit status.
+enum class Outcome {
+  done,
+  end_of_input,      // input ended while a key or an answer was awaited
+  divide_by_zero,    // the payment formula divided by zero
+  file_not_created,  // the schedule went to the console only
+  file_not_written,  // writing or closing the schedule file failed
+};
+
+#endif  // AMORTIZE_OUTCOME_H_
