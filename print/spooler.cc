@@ -5,6 +5,7 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,9 @@ constexpr int connect_timeout_ms = 30000;
 // A spooler that takes no byte and gives no answer for this long has hung:
 // the job fails rather than waiting without end.
 constexpr double silence_limit_seconds = 30;
+// Withdrawing a job is one short request; a spooler that does not answer it
+// soon will not answer it at all.
+constexpr double cancel_silence_limit_seconds = 5;
 
 int give_up(http_t*, void*) { return 0; }
 
@@ -37,7 +41,7 @@ bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTH
 
 // Connects before anything is looked up: the lookup alone reports a spooler
 // that cannot be reached as one without the destination.
-Connection connect_to_spooler(std::string& failure) {
+Connection connect_to_spooler(std::string& failure, double silence_limit = silence_limit_seconds) {
   Connection http(
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
   if (http == nullptr) {
@@ -50,7 +54,7 @@ Connection connect_to_spooler(std::string& failure) {
               std::strerror(httpError(http.get()));
     return nullptr;
   }
-  httpSetTimeout(http.get(), silence_limit_seconds, give_up, nullptr);
+  httpSetTimeout(http.get(), silence_limit, give_up, nullptr);
   return http;
 }
 
@@ -109,7 +113,7 @@ class SpoolerJob : public Printer {
     // finished; the job around it is cancelled over a new connection.
     http_.reset();
     std::string unreachable;
-    const Connection http = connect_to_spooler(unreachable);
+    const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
     if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), job_id_);
   }
 
@@ -119,7 +123,9 @@ class SpoolerJob : public Printer {
   // The connection's own error, when it has one, is the one that happened:
   // the library's last error may be from an earlier request.
   void fail() {
-    const int error = http_ != nullptr ? httpError(http_.get()) : 0;
+    int error = http_ != nullptr ? httpError(http_.get()) : 0;
+    // The library reports the silence limit as a write that would block.
+    if (error == EAGAIN || error == EWOULDBLOCK) error = ETIMEDOUT;
     failure_ = label_ + ": " + (error != 0 ? std::strerror(error) : cupsLastErrorString());
   }
 

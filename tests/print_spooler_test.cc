@@ -3,9 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <random>
@@ -200,6 +201,8 @@ TEST_F(PrintSpooler, MissingFileMakesNoJob) {
 }
 
 // The spooler's one job ends in `state` without printing: nothing reaches `printer`.
+// The spooler's one job ends in `state` without printing: nothing reaches
+// `printer`.
 void expect_ended_unprinted(const PrivateSpooler& spooler, const FakePrinter& printer, int state) {
   std::vector<SpoolerJob> jobs;
   EXPECT_TRUE(eventually(
@@ -215,65 +218,19 @@ void expect_ended_unprinted(const PrivateSpooler& spooler, const FakePrinter& pr
   EXPECT_FALSE(printer.received_anything());
 }
 
-// A run of print that the test goes on beside, to act while it sends.
-class StartedPrint {
- public:
-  StartedPrint(const ToolRun& run, const fs::path& folder)
-      : out_(folder / "print.out"), err_(folder / "print.err") {
-    std::vector<std::string> command = tool_command(PRINT_PATH);
-    command.insert(command.end(), run.args.begin(), run.args.end());
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = tool_environment(run.environment);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~StartedPrint() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  // Whether the program waits in a read of `path`, its file, with the
-  // first block sent on its way.
-  bool reading(const fs::path& path) const {
-    std::istringstream syscall(read_file("/proc/" + std::to_string(pid_) + "/syscall"));
-    // "running", or the number of the call it waits in and its arguments.
-    long number = -1;
-    std::string fd;
-    if (!(syscall >> number >> fd) || number != SYS_read) return false;
-    std::error_code error;
-    const std::string fd_number = std::to_string(std::stoul(fd, nullptr, 16));
-    return fs::read_symlink("/proc/" + std::to_string(pid_) + "/fd/" + fd_number, error) == path;
-  }
-  void interrupt() const { kill(pid_, SIGINT); }
-  ToolResult finish() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    ToolResult result{read_file(out_), read_file(err_), -1};
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    return result;
-  }
-
- private:
-  fs::path out_;
-  fs::path err_;
-  pid_t pid_ = -1;
-};
+// Whether `program` waits in a read of `path`: then it has sent all it has
+// read so far on its way, and the next byte is not there yet.
+bool reading(const StartedTool& program, const fs::path& path) {
+  const std::string process = "/proc/" + std::to_string(program.pid());
+  std::istringstream syscall(read_file(process + "/syscall"));
+  // "running", or the number of the call it waits in and its arguments.
+  long number = -1;
+  std::string fd;
+  if (!(syscall >> number >> fd) || number != SYS_read) return false;
+  std::error_code error;
+  return fs::read_symlink(process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)), error) ==
+         path;
+}
 
 TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
   // A terminal whose other side closes while a read waits fails that read.
@@ -291,8 +248,8 @@ TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
   const std::string start(1000, 'x');
   ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
 
-  StartedPrint print(print_run({terminal}, {"LPDEST=alpha"}), spooler->folder());
-  const bool waiting = eventually([&] { return print.reading(terminal); }, seconds(30));
+  StartedTool print(PRINT_PATH, print_run({terminal}, {"LPDEST=alpha"}));
+  const bool waiting = eventually([&] { return reading(print, terminal); }, seconds(30));
   close(slave);
   close(master);
   const ToolResult result = print.finish();
@@ -314,10 +271,10 @@ TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
   const std::string block(65536, 'x');
   ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
 
-  StartedPrint print(print_run({input.string()}, {"LPDEST=alpha"}), spooler->folder());
+  StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
   // Ctrl-C comes with the job open and its first block on the way.
-  const bool waiting = eventually([&] { return print.reading(input); }, seconds(30));
-  print.interrupt();
+  const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
+  kill(print.pid(), SIGINT);
   const ToolResult result = print.finish();
   close(feed);
   ASSERT_TRUE(waiting);
@@ -325,6 +282,39 @@ TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
   EXPECT_EQ(result.out, "");
   // The spooler drops the job whose document never finished.
   expect_ended_unprinted(*spooler, *alpha, job_aborted);
+}
+
+// A spooler that stops taking the job is given up after a silence, rather
+// than waited for without end.
+TEST_F(PrintSpooler, HungSpoolerFailsTheJob) {
+  const fs::path input = spooler->folder() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  const int feed = open(input.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string block(65536, 'x');
+  ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
+  const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
+  spooler->hang();
+  // More than the connection can hold, so that the program's sending stops.
+  std::atomic<bool> ended = false;
+  std::thread feeding([&] {
+    for (std::size_t fed = 0; fed < (4u << 20) && !ended;) {
+      pollfd room{feed, POLLOUT, 0};
+      if (poll(&room, 1, 100) == 1 && write(feed, block.data(), block.size()) > 0) {
+        fed += block.size();
+      }
+    }
+  });
+  const ToolResult result = print.finish();
+  ended = true;
+  feeding.join();
+  close(feed);
+  spooler->resume();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");
 }
 
 }  // namespace

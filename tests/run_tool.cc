@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,30 +69,28 @@ std::vector<std::string> tool_environment(const std::vector<std::string>& change
   return environment;
 }
 
-ToolResult run_tool(const std::string& program, const ToolRun& run) {
-  const TempDir io;
+StartedTool::StartedTool(const std::string& program, const ToolRun& run)
+    : capture_output_(run.output_path.empty()) {
   const bool drop_privileges = run.unprivileged && geteuid() == 0;
   // The unprivileged user may not reach the checkout (a clone inside a 0700
   // folder), so it runs a copy of the program from a folder anyone can enter.
-  std::optional<TempDir> reachable;
   std::string program_path = program;
   if (drop_privileges) {
     namespace fs = std::filesystem;
     constexpr fs::perms anyone_runs = fs::perms::owner_all | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read |
                                       fs::perms::others_exec;
-    reachable.emplace();
-    const fs::path copy = reachable->path() / fs::path(program).filename();
+    reachable_.emplace();
+    const fs::path copy = reachable_->path() / fs::path(program).filename();
     fs::copy_file(program, copy);
     fs::permissions(copy, anyone_runs);
-    fs::permissions(reachable->path(), anyone_runs);
+    fs::permissions(reachable_->path(), anyone_runs);
     program_path = copy.string();
   }
   const std::string input_path =
-      run.input_path.empty() ? (io.path() / "stdin").string() : run.input_path;
-  const std::string output_path =
-      run.output_path.empty() ? (io.path() / "stdout").string() : run.output_path;
-  const std::string error_path = io.path() / "stderr";
+      run.input_path.empty() ? (io_.path() / "stdin").string() : run.input_path;
+  output_path_ = capture_output_ ? (io_.path() / "stdout").string() : run.output_path;
+  error_path_ = io_.path() / "stderr";
   if (run.input_path.empty()) write_file(input_path, run.input);
 
   std::vector<std::string> arguments = tool_command(program_path);
@@ -104,12 +103,12 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
     const int input = open(input_path.c_str(), O_RDONLY);
-    const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (input < 0 || output < 0 || error < 0) _exit(126);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
@@ -130,12 +129,23 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0) {
+}
+
+StartedTool::~StartedTool() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
   }
+}
+
+ToolResult StartedTool::finish() {
+  int wait_status = 0;
+  while (waitpid(child_, &wait_status, 0) < 0) {
+  }
+  child_ = -1;
   ToolResult result;
-  result.out = run.output_path.empty() ? read_file(output_path) : "";
-  result.err = read_file(error_path);
+  result.out = capture_output_ ? read_file(output_path_) : "";
+  result.err = read_file(error_path_);
   if (WIFEXITED(wait_status)) {
     result.status = WEXITSTATUS(wait_status);
   } else {
@@ -143,4 +153,8 @@ ToolResult run_tool(const std::string& program, const ToolRun& run) {
     result.signal = WTERMSIG(wait_status);
   }
   return result;
+}
+
+ToolResult run_tool(const std::string& program, const ToolRun& run) {
+  return StartedTool(program, run).finish();
 }

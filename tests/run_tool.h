@@ -1,7 +1,10 @@
 #ifndef TESTS_RUN_TOOL_H_
 #define TESTS_RUN_TOOL_H_
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,28 @@ struct ToolRun {
 // Runs `program` with `run.input` on its standard input and captures the rest.
 // A program that hangs is ended after a minute, so a fault cannot stall CI.
 ToolResult run_tool(const std::string& program, const ToolRun& run);
+
+// The same run, started for the test to act on while the program runs.
+class StartedTool {
+ public:
+  StartedTool(const std::string& program, const ToolRun& run);
+  // Ends a program that is still running.
+  ~StartedTool();
+  StartedTool(const StartedTool&) = delete;
+  StartedTool& operator=(const StartedTool&) = delete;
+
+  pid_t pid() const { return child_; }
+  // Waits for the program to end.
+  ToolResult finish();
+
+ private:
+  TempDir io_;
+  std::optional<TempDir> reachable_;
+  bool capture_output_;
+  std::string output_path_;
+  std::string error_path_;
+  pid_t child_ = -1;
+};
 
 // The command line that starts `program`: behind the words of the
 // TOOL_WRAPPER environment variable when it is set (valgrind, for example).
