@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "money.h"
@@ -16,6 +17,41 @@ constexpr char rule[] =
     "-------------------------------------------------------------------------------\n";
 static_assert(sizeof rule - 2 == 79);
 constexpr int months_per_pause = 12;
+
+// Tells a schedule whose months can never bring the balance to 0 or below.
+// From a monthly rate of -1 up, a month that leaves a positive balance where
+// it was or higher is repeated by every later month; a schedule that goes on
+// lowers its balance every month, so it ends within 2^31 months. Below -1
+// the balance swings from side to side and a rise proves nothing. There the
+// month step depends only on the pair (balance, payment), so a pair met
+// again means the months go round for ever; keeping the pair of each
+// power-of-two month finds any cycle, however long its lead-in, in constant
+// memory.
+class NeverEndingWatch {
+ public:
+  explicit NeverEndingWatch(float monthly_rate) : swings_(monthly_rate < -1) {}
+
+  bool never_ends(std::int32_t month_number, float balance_before, const LoanState& loan) {
+    if (!swings_) return loan.balance > 0 && !(loan.balance < balance_before);
+    // From month 1 on the payment stays put (0 or below, under a positive
+    // balance), so a schedule still going after more months than there are
+    // positive single values has met one of its balances twice.
+    if (month_number == std::numeric_limits<std::int32_t>::max()) return loan.balance > 0;
+    // The state is the stored figures, so they are compared exactly.
+    const bool repeats =
+        month_number >= 2 && loan.balance == kept_balance_ && loan.payment == kept_payment_;
+    if ((month_number & (month_number - 1)) == 0) {
+      kept_balance_ = loan.balance;
+      kept_payment_ = loan.payment;
+    }
+    return repeats;
+  }
+
+ private:
+  bool swings_;
+  float kept_balance_ = 0;
+  float kept_payment_ = 0;
+};
 
 void write_row(std::string& row, const LoanState& loan, std::int32_t month_number) {
   row.clear();
@@ -50,6 +86,7 @@ ScheduleEnd print_schedule(Console& console, const FileCreator& create_file,
 
   std::string row;
   row.reserve(128);
+  NeverEndingWatch watch(loan.monthly_rate);
   while (loan.balance > 0) {
     const float balance_before = loan.balance;
     const MonthStep step = amortize_month(loan);
@@ -60,8 +97,7 @@ ScheduleEnd print_schedule(Console& console, const FileCreator& create_file,
     console.write(row);
     if (file) file->write(row);
     print_rule(console, file.get());
-    // A month that leaves the balance where it was or higher repeats forever.
-    if (loan.balance > 0 && !(loan.balance < balance_before)) {
+    if (watch.never_ends(month_number, balance_before, loan)) {
       console.write("This payment never pays off the loan.\n");
       break;
     }

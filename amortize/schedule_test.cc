@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -121,6 +122,32 @@ TEST(PrintSchedule, StopsAPaymentThatNeverPaysOffTheLoan) {
     EXPECT_TRUE(schedule.console.output.ends_with(rule + never + done)) << c.payment;
     EXPECT_TRUE(schedule.file.text.ends_with(rule)) << c.payment;
     EXPECT_TRUE(schedule.file.closed);
+  }
+}
+
+// At a monthly rate of -1 a rise still proves the loan is never paid; just
+// below it only a month that meets a kept (balance, payment) pair again does.
+TEST(PrintSchedule, BelowAMonthlyRateOfMinusOneOnlyARepeatStops) {
+  const float largest = 3.4028234663852886e38f;
+  const struct {
+    const char* name;
+    float amount, annual_rate, payment;
+    std::int32_t last_month;
+  } cases[] = {
+      // 50 owed after month 1, up from 10.
+      {"rate -1", 10, -1200, -50, 1},
+      // Month 1 rises to 50 and month 2 stays there: neither repeats a kept
+      // pair; month 3 repeats month 2's.
+      {"rate just below -1", 10, -1200.0001f, -50, 3},
+      // Every figure at the overflow limit: month 2 repeats month 1.
+      {"held at the overflow limit", largest, -3600, -largest, 2},
+  };
+  for (const auto& c : cases) {
+    Schedule schedule;
+    const ScheduleEnd end = schedule.print(c.amount, c.annual_rate, c.payment);
+    EXPECT_EQ(end.outcome, Outcome::done) << c.name;
+    EXPECT_EQ(end.month_number, c.last_month) << c.name;
+    EXPECT_TRUE(schedule.console.output.ends_with(rule + never + done)) << c.name;
   }
 }
 

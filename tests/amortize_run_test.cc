@@ -154,6 +154,71 @@ TEST_F(AmortizeRun, PaymentThatNeverPaysOffStopsAfterItsFirstRow) {
   EXPECT_EQ(read_file(file()), header + row + rule);
 }
 
+// The screen shows the file's lines, with a pause answered by Enter after
+// every twelfth rule.
+std::string with_pauses(const std::string& file) {
+  std::string screen;
+  int rules = 0;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = file.find(crlf, at) + crlf.size();
+    const std::string line = file.substr(at, end - at);
+    screen += line;
+    if (line == rule && ++rules % 12 == 0) screen += "press return \r";
+    at = end;
+  }
+  return screen;
+}
+
+// Below -1200 % a year the balance swings, and a month that leaves it higher
+// proves nothing: these schedules end a month or two later, or stop once
+// their months go round in a cycle.
+TEST_F(AmortizeRun, SwingingBalanceStopsOnlyWhenItsMonthsRepeat) {
+  const auto rows = [](std::initializer_list<const char*> figures) {
+    std::string file = header;
+    for (const char* row : figures) file += row + crlf + rule;
+    return file;
+  };
+  const std::string never = "This payment never pays off the loan." + crlf;
+  const struct {
+    const char* name;
+    std::string input;
+    std::string file;
+    bool stops;
+  } cases[] = {
+      {"ends in month 2", "n10\n-3000\n-50\n",  // 297 bytes
+       rows({"  -50.00    -25.00    -25.00       35.00   1",
+             "  -50.00    -87.50     37.50       -2.50   2"}),
+       false},
+      {"ends in month 3 after a last payment", "n1.40\n-3857\n287.14\n",
+       rows({"   -3.10     -4.50      1.40         .00   1",
+             "   -3.10      -.00     -3.10        3.10   2",
+             "   -3.10     -9.96      6.86       -3.76   3"}),
+       false},
+      {"ends in month 3 with wide figures", "n609\n-120000000\n609\n",
+       rows({"-60899392.00  -60900000.00    608.00        1.00   1",
+             "-60899392.00  -100000.00  -60799392.00    60799392.00   2",
+             "-60899392.00  -6.08E12   6.08E12    -6.08E12   3"}),
+       false},
+      {"a two-month cycle", "n10\n-2400\n-50\n",
+       rows({"  -50.00    -20.00    -30.00       40.00   1",
+             "  -50.00    -80.00     30.00       10.00   2",
+             "  -50.00    -20.00    -30.00       40.00   3",
+             "  -50.00    -80.00     30.00       10.00   4"}),
+       true},
+      // Fixed on 33.33 from month 25: month 33 meets the pair kept at 32.
+      {"settles on a fixed balance", "n10\n-1800\n-50\n\n\n",
+       read_file(fs::path(FIXTURES_DIR) / "amortize-10--1800--50.txt"), true},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = run(c.input);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(read_file(file()), c.file) << c.name;
+    EXPECT_EQ(result.out, opening + "n" + lines(25) + given_payment_questions +
+                              with_pauses(c.file) + (c.stops ? never : "") + done)
+        << c.name;
+  }
+}
+
 TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
   fs::create_directory(file());
   const ToolResult result = run(worked_example_input);

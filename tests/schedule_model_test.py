@@ -79,6 +79,7 @@ def schedule(amount, rate, payment):
     lines = [' payment   interest   principal   balance']
     balance = store(loan)
     month = 0
+    kept = None  # (balance, payment) after the latest power-of-two month
     while balance > 0:
         before = balance
         interest = store(balance * monthly)
@@ -90,8 +91,15 @@ def schedule(amount, rate, payment):
         lines.append('%s  %s  %s    %s   %d' % (money(payment), money(interest), money(principal),
                                               money(balance), month))
         lines.append('-' * 79)
-        if balance > 0 and not balance < before:
-            return None
+        if monthly >= -1:
+            if balance > 0 and not balance < before:
+                return None
+        else:
+            # The balance swings; only a state met before proves no end.
+            if month >= 2 and (balance, payment) == kept:
+                return None
+            if month & (month - 1) == 0:
+                kept = (balance, payment)
     return ''.join(line + '\r\n' for line in lines).encode()
 
 
