@@ -31,7 +31,7 @@ constexpr char help_text[] =
     "\n"
     "Full documentation: man amortize\n";
 
-constexpr char version_text[] = "amortize " AMORTIZE_VERSION "\n";
+constexpr char version_text[] = "amortize " PROJECT_VERSION "\n";
 
 // The first --help or --version decides; "--" ends the options.
 std::string_view requested_text(int argc, char** argv) {

@@ -4,17 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "fd_output.h"
-
-namespace {
-
-std::string describe(const std::string& path, int error) {
-  return path + ": " + std::strerror(error);
-}
-
-}  // namespace
 
 std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path, std::string& failure) {
   // O_NONBLOCK only for the open: a FIFO with no reader is no printer,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 bool write_all(int fd, const void* bytes, std::size_t count) {
   const auto* next = static_cast<const unsigned char*>(bytes);
@@ -19,6 +20,10 @@ bool write_all(int fd, const void* bytes, std::size_t count) {
     }
   }
   return true;
+}
+
+std::string describe(std::string_view name, int error) {
+  return std::string(name) + ": " + std::strerror(error);
 }
 
 std::string as_text(std::string_view text) {

@@ -9,6 +9,9 @@
 // writes; false, with errno set, when the descriptor fails.
 bool write_all(int fd, const void* bytes, std::size_t count);
 
+// "NAME: <the error's text>", as print names what failed.
+std::string describe(std::string_view name, int error);
+
 // `text` with each line feed sent as carriage return and line feed, as all
 // text that print writes goes out.
 std::string as_text(std::string_view text);

@@ -4,11 +4,11 @@
 #include <signal.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console.h"
+#include "fd_output.h"
 #include "file_source.h"
 #include "page_stream.h"
 #include "printer.h"
@@ -33,10 +33,6 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n"
     "Full documentation: man print\n";
-
-std::string describe(std::string_view name, int error) {
-  return std::string(name) + ": " + std::strerror(error);
-}
 
 int run(int argc, char** argv, Console& console) {
   if (argc != 2) {
@@ -96,7 +92,7 @@ int main(int argc, char** argv) {
   Console console;
   const int status = run(argc, argv, console);
   if (console.error() != 0) {
-    console.explain(std::string("write error: ") + std::strerror(console.error()));
+    console.explain(describe("write error", console.error()));
     return 1;
   }
   return status;
