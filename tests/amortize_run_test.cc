@@ -220,12 +220,14 @@ TEST_F(AmortizeRun, SwingingBalanceStopsOnlyWhenItsMonthsRepeat) {
   }
 }
 
+// The screen keeps its short message; standard error says why.
 TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
   fs::create_directory(file());
   const ToolResult result = run(worked_example_input);
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + "cant open amortize.txt" + crlf +
                                    worked_example_file()));
+  EXPECT_EQ(result.err, "amortize: amortize.txt: Is a directory" + crlf);
 }
 
 TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
@@ -234,6 +236,7 @@ TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + worked_example_file() +
                                    "cant write amortize.txt" + crlf));
+  EXPECT_EQ(result.err, "amortize: amortize.txt: No space left on device" + crlf);
 }
 
 // Nobody can see the questions, so no answer is awaited and no file is touched.
