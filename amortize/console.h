@@ -1,6 +1,7 @@
 #ifndef AMORTIZE_CONSOLE_H_
 #define AMORTIZE_CONSOLE_H_
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -33,9 +34,16 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // Each '\n' of `text` is stored as CR LF.
   virtual void write(std::string_view text) = 0;
-  // Both false once any write has failed.
+  // False once any write has failed.
   virtual bool flush() = 0;
-  virtual bool close() = 0;
+  // 0 when every byte reached the file, else the errno of the first failure.
+  virtual int close() = 0;
+};
+
+// A newly created file, or why there is none.
+struct CreatedFile {
+  std::unique_ptr<OutputFile> file;  // null when the file could not be created
+  int error = 0;                     // then the errno of the failure
 };
 
 // What the dialogue and the schedule report share on the console.

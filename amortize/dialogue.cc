@@ -62,12 +62,13 @@ LoanAnswers ask_loan(Console& console) {
   return {Outcome::done, loan};
 }
 
-Outcome run_amortize(Console& console, const FileCreator& create_file) {
+RunEnd run_amortize(Console& console, const FileCreator& create_file) {
   const LoanAnswers answers = ask_loan(console);
   if (answers.outcome != Outcome::done) {
     // The run ends in the middle of a line: the shell's prompt goes below.
     console.write("\n");
-    return answers.outcome;
+    return {answers.outcome};
   }
-  return print_schedule(console, create_file, answers.loan).outcome;
+  const ScheduleEnd end = print_schedule(console, create_file, answers.loan);
+  return {end.outcome, end.file_error};
 }

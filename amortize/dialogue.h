@@ -24,6 +24,6 @@ struct LoanAnswers {
 LoanAnswers ask_loan(Console& console);
 
 // The whole run: the dialogue, then the schedule.
-Outcome run_amortize(Console& console, const FileCreator& create_file);
+RunEnd run_amortize(Console& console, const FileCreator& create_file);
 
 #endif  // AMORTIZE_DIALOGUE_H_

@@ -125,7 +125,7 @@ TEST(AskLoan, NumericAnswers) {
 TEST(RunAmortize, GivenPaymentShowsTheSchedule) {
   FakeConsole console("n1000\n12\n500\n");
   FakeFileRecord file;
-  EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::done);
+  EXPECT_EQ(run_amortize(console, fake_file_creator(file)).outcome, Outcome::done);
   EXPECT_EQ(file.creations, 1);
   EXPECT_TRUE(file.closed);
   EXPECT_EQ(console.output, cleared + question + "n" + cleared + given_payment_questions +
@@ -150,7 +150,8 @@ TEST(RunAmortize, EndOfInputEndsTheRunBeforeAnyFile) {
   for (const auto& c : cases) {
     FakeConsole console(c.input);
     FakeFileRecord file;
-    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::end_of_input) << c.input;
+    EXPECT_EQ(run_amortize(console, fake_file_creator(file)).outcome, Outcome::end_of_input)
+        << c.input;
     EXPECT_TRUE(console.output.ends_with(c.screen_end)) << c.input;
     EXPECT_EQ(file.creations, 0) << c.input;
   }
@@ -161,7 +162,7 @@ TEST(RunAmortize, DivisionByZeroStopsBeforeAnyFile) {
        {"y1000\n0\n12\n", "y1000\n12\n0\n", "y1000\n12\n\n", "y1000\n12\nnone\n"}) {
     FakeConsole console(input);
     FakeFileRecord file;
-    EXPECT_EQ(run_amortize(console, fake_file_creator(file)), Outcome::divide_by_zero);
+    EXPECT_EQ(run_amortize(console, fake_file_creator(file)).outcome, Outcome::divide_by_zero);
     EXPECT_EQ(file.creations, 0);
     EXPECT_TRUE(console.output.ends_with("How many payments ? *Divide by Zero*\n")) << input;
   }

@@ -1,6 +1,7 @@
 #ifndef AMORTIZE_FAKE_CONSOLE_TEST_H_
 #define AMORTIZE_FAKE_CONSOLE_TEST_H_
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,9 +50,9 @@ class FakeFile : public OutputFile {
     record_.flushed = record_.text;
     return !fails_;
   }
-  bool close() override {
+  int close() override {
     record_.closed = true;
-    return flush();
+    return flush() ? 0 : ENOSPC;
   }
 
  private:
@@ -63,11 +64,11 @@ enum class FileBehaviour { works, cannot_create, write_fails };
 
 inline FileCreator fake_file_creator(FakeFileRecord& record,
                                      FileBehaviour behaviour = FileBehaviour::works) {
-  return [&record, behaviour](const char* name) -> std::unique_ptr<OutputFile> {
-    if (std::string(name) != "amortize.txt") return nullptr;
+  return [&record, behaviour](const char* name) -> CreatedFile {
+    if (std::string(name) != "amortize.txt") return {nullptr, ENOENT};
     ++record.creations;
-    if (behaviour == FileBehaviour::cannot_create) return nullptr;
-    return std::make_unique<FakeFile>(record, behaviour == FileBehaviour::write_fails);
+    if (behaviour == FileBehaviour::cannot_create) return {nullptr, EACCES};
+    return {std::make_unique<FakeFile>(record, behaviour == FileBehaviour::write_fails)};
   };
 }
 

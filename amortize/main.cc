@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "fd_writer.h"
 #include "output_file.h"
+#include "schedule.h"
 #include "standard_console.h"
 
 namespace {
@@ -44,11 +45,12 @@ std::string_view requested_text(int argc, char** argv) {
   return {};
 }
 
-int report_write_error(int error) {
+// Every failure's reason, in one form: "amortize: <what>: <reason>".
+void report(std::string_view what, int error) {
   FdWriter error_output(STDERR_FILENO);
-  error_output.write(std::string("amortize: write error: ") + std::strerror(error) + "\n");
+  error_output.write("amortize: " + std::string(what) + ": " + std::strerror(error) + "\n");
+  // Nothing is left to tell the user if standard error fails too.
   error_output.flush();
-  return 1;
 }
 
 int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
@@ -63,11 +65,18 @@ int main(int argc, char** argv) {
   if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
     FdWriter output(STDOUT_FILENO);
     output.write(text);
-    return output.flush() ? 0 : report_write_error(output.error());
+    if (output.flush()) return 0;
+    report("write error", output.error());
+    return 1;
   }
 
   StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
-  const Outcome outcome = run_amortize(console, create_output_file);
-  if (!console.flush()) return report_write_error(console.output_error());
-  return exit_status(outcome);
+  const RunEnd end = run_amortize(console, create_output_file);
+  const bool shown = console.flush();
+  if (end.file_error != 0) report(schedule_file_name, end.file_error);
+  if (!shown) {
+    report("write error", console.output_error());
+    return 1;
+  }
+  return exit_status(end.outcome);
 }

@@ -10,4 +10,11 @@ enum class Outcome {
   file_not_written,  // writing or closing the schedule file failed
 };
 
+// What main needs of a run's end: the status, and the reason it tells.
+struct RunEnd {
+  Outcome outcome;
+  // errno of the schedule file's failure: file_not_created, file_not_written.
+  int file_error = 0;
+};
+
 #endif  // AMORTIZE_OUTCOME_H_

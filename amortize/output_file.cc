@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
+
 #include "fd_io.h"
 #include "fd_writer.h"
 
@@ -15,26 +18,25 @@ class FdOutputFile : public OutputFile {
 
   void write(std::string_view text) override { writer_.write(text); }
   bool flush() override { return writer_.flush(); }
-  bool close() override {
-    if (fd_ < 0) return closed_well_;
-    const bool flushed = writer_.flush();
-    const bool closed = ::close(fd_) == 0;
+  int close() override {
+    if (fd_ < 0) return close_error_;
+    close_error_ = writer_.flush() ? 0 : writer_.error();
+    if (::close(fd_) != 0 && close_error_ == 0) close_error_ = errno;
     fd_ = -1;
-    closed_well_ = flushed && closed;
-    return closed_well_;
+    return close_error_;
   }
 
  private:
   int fd_;
   FdWriter writer_;
-  bool closed_well_ = false;
+  int close_error_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputFile> create_output_file(const char* name) {
+CreatedFile create_output_file(const char* name) {
   const int fd =
       open_without_waiting(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdOutputFile>(fd);
+  if (fd < 0) return {nullptr, errno};
+  return {std::make_unique<FdOutputFile>(fd)};
 }

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "money.h"
 
@@ -73,7 +75,8 @@ void write_row(std::string& row, const LoanState& loan, std::int32_t month_numbe
 
 ScheduleEnd print_schedule(Console& console, const FileCreator& create_file,
                            const LoanState& start) {
-  std::unique_ptr<OutputFile> file = create_file(schedule_file_name);
+  CreatedFile created = create_file(schedule_file_name);
+  const std::unique_ptr<OutputFile> file = std::move(created.file);
   if (!file) console.write("cant open amortize.txt\n");
 
   LoanState loan = start;
@@ -109,10 +112,10 @@ ScheduleEnd print_schedule(Console& console, const FileCreator& create_file,
     }
   }
 
-  if (!file) return {Outcome::file_not_created, month_number};
-  if (!file->close()) {
+  if (!file) return {Outcome::file_not_created, month_number, created.error};
+  if (const int error = file->close(); error != 0) {
     console.write("cant write amortize.txt\n");
-    return {Outcome::file_not_written, month_number};
+    return {Outcome::file_not_written, month_number, error};
   }
   console.write("Done. The results have been saved in a file named amortize.txt\n");
   return {Outcome::done, month_number};

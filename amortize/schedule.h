@@ -3,13 +3,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "console.h"
 #include "loan.h"
 #include "outcome.h"
 
-using FileCreator = std::function<std::unique_ptr<OutputFile>(const char* name)>;
+using FileCreator = std::function<CreatedFile(const char* name)>;
 
 inline constexpr char schedule_file_name[] = "amortize.txt";
 
@@ -18,6 +17,8 @@ struct ScheduleEnd {
   // 32 bits: long schedules (a payment of 30 on 1000000 takes 33334 months)
   // count on without wrapping.
   std::int32_t month_number;
+  // errno of the schedule file's failure: file_not_created, file_not_written.
+  int file_error = 0;
 };
 
 // The schedule of `loan` (its amount, monthly rate and payment), month by

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -153,13 +154,17 @@ TEST(PrintSchedule, BelowAMonthlyRateOfMinusOneOnlyARepeatStops) {
 
 TEST(PrintSchedule, WithoutAFileShowsScheduleOnceAndClaimsNothing) {
   Schedule schedule("", FileBehaviour::cannot_create);
-  EXPECT_EQ(schedule.print(1000, 12, 500).outcome, Outcome::file_not_created);
+  const ScheduleEnd end = schedule.print(1000, 12, 500);
+  EXPECT_EQ(end.outcome, Outcome::file_not_created);
+  EXPECT_EQ(end.file_error, EACCES);
   EXPECT_EQ(schedule.console.output, "cant open amortize.txt\n" + worked_example_file);
 }
 
 TEST(PrintSchedule, FailedFileWriteIsReportedInsteadOfSaved) {
   Schedule schedule("", FileBehaviour::write_fails);
-  EXPECT_EQ(schedule.print(1000, 12, 500).outcome, Outcome::file_not_written);
+  const ScheduleEnd end = schedule.print(1000, 12, 500);
+  EXPECT_EQ(end.outcome, Outcome::file_not_written);
+  EXPECT_EQ(end.file_error, ENOSPC);
   EXPECT_EQ(schedule.console.output, worked_example_file + "cant write amortize.txt\n");
 }
 

@@ -53,6 +53,7 @@ TEST(StandardConsole, AnEscapeSequenceIsOneKey) {
       {"arrow", "\x1b[Ay", {esc, 'y'}},
       {"function key", "\x1bOPy", {esc, 'y'}},
       {"parameters", "\x1b[1;5Cy", {esc, 'y'}},
+      {"ends in a tilde (F5)", "\x1b[15~y", {esc, 'y'}},
       {"intermediate", "\x1b[2 qy", {esc, 'y'}},
       {"two arrows", "\x1b[A\x1b[B", {esc, esc}},
       {"lone Esc at the end", "\x1b", {esc}},

@@ -25,7 +25,7 @@ class DiscardingFile : public OutputFile {
  public:
   void write(std::string_view) override {}
   bool flush() override { return true; }
-  bool close() override { return true; }
+  int close() override { return 0; }
 };
 
 void BM_MoneyField(benchmark::State& state) {
@@ -61,7 +61,9 @@ BENCHMARK(BM_AmortizeMonth);
 // Whole schedules of one loan, the file discarded; items are months.
 void run_schedules(benchmark::State& state, float amount, float annual_rate, float payment) {
   DiscardingConsole console;
-  const FileCreator discard = [](const char*) { return std::make_unique<DiscardingFile>(); };
+  const FileCreator discard = [](const char*) {
+    return CreatedFile{std::make_unique<DiscardingFile>()};
+  };
   LoanState loan;
   loan.loan_amount = amount;
   loan.annual_rate = annual_rate;

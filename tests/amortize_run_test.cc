@@ -135,12 +135,13 @@ TEST_F(AmortizeRun, EndOfInputAtPausesLetsTheScheduleFinish) {
 }
 
 // An arrow or function key is one key: one echo, one re-ask, one pause.
+// Delete (ESC [ 3 ~) ends in a '~', as do Insert, Page Up and F5 to F12.
 TEST_F(AmortizeRun, ControlKeysEchoInCaretNotation) {
-  const ToolResult result = run("\x1b[A\x7f\x1bOPn1300\n0\n100\n\x1b[1;5C");
+  const ToolResult result = run("\x1b[A\x7f\x1bOP\x1b[3~n1300\n0\n100\n\x1b[1;5C");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with(opening + "^[" + lines(25) + opening + "^?" + lines(25) +
-                                     opening + "^[" + lines(25) + opening + "n" + lines(25) +
-                                     given_payment_questions + header));
+                                     opening + "^[" + lines(25) + opening + "^[" + lines(25) +
+                                     opening + "n" + lines(25) + given_payment_questions + header));
   EXPECT_TRUE(result.out.ends_with("press return ^[  100.00      0.00    100.00        0.00   13" +
                                    crlf + rule + done));
 }
@@ -219,12 +220,14 @@ TEST_F(AmortizeRun, SwingingBalanceStopsOnlyWhenItsMonthsRepeat) {
   }
 }
 
+// The screen keeps its short message; standard error says why.
 TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
   fs::create_directory(file());
   const ToolResult result = run(worked_example_input);
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + "cant open amortize.txt" + crlf +
                                    worked_example_file()));
+  EXPECT_EQ(result.err, "amortize: amortize.txt: Is a directory" + crlf);
 }
 
 TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
@@ -233,6 +236,7 @@ TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + worked_example_file() +
                                    "cant write amortize.txt" + crlf));
+  EXPECT_EQ(result.err, "amortize: amortize.txt: No space left on device" + crlf);
 }
 
 // Nobody can see the questions, so no answer is awaited and no file is touched.

@@ -7,12 +7,16 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,24 +34,50 @@ class TerminalRun : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    start(false);
+  }
+
+  // Starts amortize on the terminal, as the session's only process or, with
+  // `job_control`, as a shell starts a job: in a process group of its own in
+  // the foreground, below a parent in the session. Only there does a stop
+  // signal stop it; the kernel drops it for an orphaned process group.
+  void start(bool job_control) {
+    screen_.clear();
     child_ = fork();
     ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, STDIN_FILENO);
-      dup2(slave_, STDOUT_FILENO);
-      dup2(slave_, STDERR_FILENO);
-      close(master_);
-      if (chdir(folder_.path().c_str()) != 0) _exit(126);
-      alarm(60);
-      std::vector<std::string> words = tool_command(AMORTIZE_PATH);
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
+    if (child_ != 0) return;
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    if (job_control) {
+      const pid_t program = fork();
+      if (program < 0) _exit(126);
+      if (program > 0) {
+        int status = 0;
+        while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+      }
+      setpgid(0, 0);
+      // Taking the terminal from the background would stop the program.
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(slave_, getpid());
+      signal(SIGTTOU, SIG_DFL);
     }
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    close(master_);
+    if (chdir(folder_.path().c_str()) != 0) _exit(126);
+    // SIGQUIT ends the program: no core file is wanted.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    alarm(60);
+    std::vector<std::string> words = tool_command(AMORTIZE_PATH);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
 
   void TearDown() override {
@@ -179,15 +209,92 @@ TEST_F(TerminalRun, EscapeSequenceAndLoneEscAreOneKeyEach) {
   EXPECT_EQ(screen_.find('\x1b'), std::string::npos);
 }
 
-TEST_F(TerminalRun, InterruptDuringKeyWaitRestoresSettings) {
+// However a signal ends the program during a key wait, the terminal is left
+// as it was found.
+TEST_F(TerminalRun, SignalDuringKeyWaitRestoresSettings) {
+  const struct {
+    int signal;
+    const char* typed;  // the key that sends it, or null for kill()
+  } cases[] = {
+      {SIGINT, "\x03"},
+      {SIGQUIT, "\x1c"},
+      {SIGTERM, nullptr},
+      {SIGHUP, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (child_ < 0) start(false);
+    ASSERT_TRUE(wait_for("Y or N ? ")) << strsignal(c.signal);
+    ASSERT_TRUE(wait_for_key_mode()) << strsignal(c.signal);
+    if (c.typed != nullptr) {
+      type(c.typed);
+    } else {
+      ASSERT_EQ(kill(child_, c.signal), 0);
+    }
+    const int status = wait_status();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << strsignal(c.signal);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_TRUE(same_settings(before_, after)) << strsignal(c.signal);
+  }
+}
+
+class JobControlRun : public TerminalRun {
+ protected:
+  void SetUp() override {
+    if (const char* wrapper = std::getenv("TOOL_WRAPPER"); wrapper != nullptr && *wrapper != 0) {
+      // memcheck takes the default action of a stop signal the program
+      // raises itself as nothing at all: the program would never stop.
+      GTEST_SKIP() << "a program under TOOL_WRAPPER does not stop on SIGTSTP";
+    }
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    start(true);
+  }
+};
+
+// Whether process `pid` is stopped, within 20 seconds.
+bool stops(pid_t pid) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// Ctrl-Z at the opening question, then fg, twice: the shell gets its
+// terminal settings back each time, and the program is back in key mode,
+// with one key taken at once and no Enter left for the amount.
+TEST_F(JobControlRun, SuspendAndResumeAtKeyWait) {
   ASSERT_TRUE(wait_for("Y or N ? "));
+  const pid_t program = tcgetpgrp(master_);
+  ASSERT_GT(program, 0);
+  ASSERT_NE(program, child_);
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(wait_for_key_mode()) << round;
+    type("\x1a");
+    ASSERT_TRUE(stops(program)) << round;
+    termios stopped{};
+    ASSERT_EQ(tcgetattr(slave_, &stopped), 0);
+    EXPECT_TRUE(same_settings(before_, stopped)) << round;
+    // What fg does, the job being in the foreground already.
+    ASSERT_EQ(kill(-program, SIGCONT), 0);
+  }
   ASSERT_TRUE(wait_for_key_mode());
-  type("\x03");
+  type("n");
+  ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
+  EXPECT_EQ(count("Y or N ? "), 1u);
+  EXPECT_NE(screen_.find("Y or N ? n\r"), std::string::npos);
+  type("1000\r12\r500\r");
+  ASSERT_TRUE(wait_for("Done."));
   const int status = wait_status();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  termios after{};
-  ASSERT_EQ(tcgetattr(slave_, &after), 0);
-  EXPECT_TRUE(same_settings(before_, after));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
+            read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
 }
 
 }  // namespace

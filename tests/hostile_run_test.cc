@@ -178,12 +178,14 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   const ToolResult read_only = amortize(run);
   EXPECT_EQ(read_only.status, 1);
   EXPECT_EQ(read_only.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_EQ(read_only.err, "amortize: amortize.txt: Permission denied" + crlf);
   EXPECT_EQ(read_file(file()), "read-only schedule");
 
   fs::remove(file());
   const ToolResult unwritable_folder = amortize(run);
   EXPECT_EQ(unwritable_folder.status, 1);
   EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_EQ(unwritable_folder.err, "amortize: amortize.txt: Permission denied" + crlf);
   EXPECT_FALSE(fs::exists(file()));
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -147,6 +148,37 @@ TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, check_printer);
   EXPECT_EQ(received.substr(0, 10), margin + "xxxx");
+}
+
+// A printer that is slow to take bytes, as a real one is, is waited for: a
+// pipe whose reader starts 2 s late holds far less than the job.
+TEST_F(PrintRun, SlowPrinterIsWaitedFor) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string content(200 << 10, 'x');
+  write_file(folder.path() / "long.txt", content);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread take_late([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    char buffer[65536];
+    for (;;) {
+      // Ready once the program has written, or has closed the pipe.
+      pollfd ready{reader, POLLIN, 0};
+      if (poll(&ready, 1, 20000) <= 0) break;
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count == 0) break;
+      if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(reader);
+  });
+  const ToolResult result = run({"long.txt"}, pipe.string());
+  take_late.join();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(received == margin + content) << received.size();
 }
 
 TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {

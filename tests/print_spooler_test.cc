@@ -91,18 +91,31 @@ class PrintSpooler : public testing::Test {
   FakePrinter* beta = nullptr;
 };
 
+// A variable set but empty counts as unset: the default destination prints.
 TEST_F(PrintSpooler, DefaultDestinationGetsTheExactStream) {
   if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
   spooler->set_default("alpha");
-  const ToolResult result = print({"letter.txt"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, printed);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(alpha->wait_for_jobs(1, seconds(30)), std::vector<std::string>{letter_stream});
-  const std::vector<SpoolerJob> jobs = spooler->jobs();
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].destination, "alpha");
-  EXPECT_EQ(jobs[0].title, "letter.txt");
+  const std::vector<std::string> cases[] = {
+      {},
+      {"LPDEST="},
+      {"PRINTER="},
+      {"LPDEST=", "PRINTER="},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string label = testing::PrintToString(cases[i]);
+    const ToolResult result = print({"letter.txt"}, cases[i]);
+    EXPECT_EQ(result.status, 0) << label << result.err;
+    EXPECT_EQ(result.out, printed) << label;
+    EXPECT_EQ(result.err, "") << label;
+    const std::vector<std::string> jobs = alpha->wait_for_jobs(i + 1, seconds(30));
+    ASSERT_EQ(jobs.size(), i + 1) << label;
+    EXPECT_EQ(jobs.back(), letter_stream) << label;
+  }
+  for (const SpoolerJob& job : spooler->jobs()) {
+    EXPECT_EQ(job.destination, "alpha");
+    EXPECT_EQ(job.title, "letter.txt");
+  }
+  EXPECT_EQ(spooler->jobs().size(), std::size(cases));
 }
 
 TEST_F(PrintSpooler, VariablesChooseThePrinter) {
