@@ -179,8 +179,9 @@ int postscript_pages(const std::string& job) {
   return at == std::string::npos ? -1 : std::atoi(job.c_str() + at + 9);
 }
 
-// 200 lines of 80 columns once each tab is three spaces: 4 pages of the
-// stream, a line of every kind of character the schedule has.
+// 200 lines of 80 columns once each tab is three spaces, 4 pages of the
+// stream: digits, letters, points, dashes and spaces, as a schedule has, and
+// a bar in the 80th column that a wrapped or cut line loses.
 std::string long_lines() {
   std::string file;
   for (int line = 1; line <= 200; ++line) {
