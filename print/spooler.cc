@@ -1,13 +1,22 @@
-// Print jobs through the print spooler's client library: one raw job per
-// run, its bytes handed over as the page stream makes them.
+// Print jobs through the print spooler's client library: one job per run,
+// a text document for the queue to render, its bytes handed over as the page
+// stream makes them.
 
 #include "spooler.h"
 
 #include <cups/cups.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
+
+#include "page_fit.h"
 
 bool has_spooler() { return true; }
 
@@ -39,23 +48,72 @@ using DestinationInfo = std::unique_ptr<cups_dinfo_t, FreeDestinationInfo>;
 
 bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
+// The spooler as the user names it: a socket path, or a host and its port.
+std::string server_label() {
+  const std::string server = cupsServer();
+  if (server.starts_with('/')) return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+// Why a socket path does not answer. The library says only that the host is
+// down; a path with no socket, or one no scheduler listens on, is a spooler
+// that is not running.
+std::string socket_failure(const std::string& path) {
+  int error = 0;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    error = errno;
+  } else {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      error = errno;
+    }
+    if (fd >= 0) close(fd);
+  }
+  if (error == ENOENT || error == ECONNREFUSED) {
+    return "no print spooler is running at " + path + " (" + std::strerror(error) + ")";
+  }
+  return "cannot reach the print spooler at " + path + ": " +
+         (error != 0 ? std::strerror(error) : cupsLastErrorString());
+}
+
 // Connects before anything is looked up: the lookup alone reports a spooler
 // that cannot be reached as one without the destination.
 Connection connect_to_spooler(std::string& failure, double silence_limit = silence_limit_seconds) {
   Connection http(
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
   if (http == nullptr) {
-    failure = std::string("cannot reach the print spooler at ") + cupsServer() + ": " +
-              cupsLastErrorString();
+    failure = "cannot reach the print spooler at " + server_label() + ": " + cupsLastErrorString();
     return nullptr;
   }
   if (httpReconnect2(http.get(), connect_timeout_ms, nullptr) != 0) {
-    failure = std::string("cannot reach the print spooler at ") + cupsServer() + ": " +
-              std::strerror(httpError(http.get()));
+    const std::string server = server_label();
+    failure = server.starts_with('/') ? socket_failure(server)
+                                      : "cannot reach the print spooler at " + server + ": " +
+                                            std::strerror(httpError(http.get()));
     return nullptr;
   }
   httpSetTimeout(http.get(), silence_limit, give_up, nullptr);
   return http;
+}
+
+// The sheet a job on `destination` is printed on when it names none: the
+// queue's default media. The library's own default lookup can answer with
+// another size (Letter for a queue set to A4), so the default is looked up
+// by its name first.
+std::optional<Media> default_media(http_t* http, cups_dest_t* destination, cups_dinfo_t* info) {
+  cups_size_t size{};
+  ipp_attribute_t* named = cupsFindDestDefault(http, destination, info, CUPS_MEDIA);
+  const char* name = named != nullptr ? ippGetString(named, 0, nullptr) : nullptr;
+  if ((name == nullptr ||
+       !cupsGetDestMediaByName(http, destination, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) &&
+      !cupsGetDestMediaDefault(http, destination, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    return std::nullopt;
+  }
+  return Media{size.width, size.length, size.left, size.right, size.bottom, size.top};
 }
 
 std::string destination_label(const cups_dest_t& destination) {
@@ -76,10 +134,11 @@ class SpoolerJob : public Printer {
     if (!ended_) cancel();
   }
 
-  // Opens the job's one document, in the raw format.
+  // Opens the job's one document: plain text, which the queue renders for
+  // its printer and a raw queue passes on unchanged.
   bool start(const std::string& name) {
     if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), job_id_, name.c_str(),
-                              CUPS_FORMAT_RAW, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+                              CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
       return true;
     }
     fail();
@@ -172,11 +231,24 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
     return nullptr;
   }
   const std::string job_title(title);
-  // Raw, with no banner page of the queue's own: the printer gets the stream alone.
-  cups_option_t no_banner{const_cast<char*>("job-sheets"), const_cast<char*>("none")};
+  // No banner page of the queue's own: the sheets hold the stream alone.
+  std::vector<cups_option_t> options = {
+      {const_cast<char*>("job-sheets"), const_cast<char*>("none")}};
+  // A pitch at which each page of the stream is one sheet and no line of 80
+  // columns wraps. A queue with no media of its own takes the bytes as they are.
+  std::string characters_per_inch;
+  std::string lines_per_inch;
+  if (const std::optional<Media> media = default_media(http.get(), found.get(), info.get())) {
+    if (const std::optional<PageFit> fit = fit_page(*media)) {
+      characters_per_inch = std::to_string(fit->characters_per_inch);
+      lines_per_inch = std::to_string(fit->lines_per_inch);
+      options.push_back({const_cast<char*>("cpi"), characters_per_inch.data()});
+      options.push_back({const_cast<char*>("lpi"), lines_per_inch.data()});
+    }
+  }
   int job_id = 0;
   if (!succeeded(cupsCreateDestJob(http.get(), found.get(), info.get(), &job_id, job_title.c_str(),
-                                   1, &no_banner)) ||
+                                   static_cast<int>(options.size()), options.data())) ||
       job_id <= 0) {
     failure = destination_label(*found) + ": " + cupsLastErrorString();
     return nullptr;

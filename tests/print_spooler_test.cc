@@ -1,13 +1,17 @@
 // Runs the built print against a private print spooler with raw queues on
 // fake printers, and compares what each printer receives.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -173,18 +177,57 @@ TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
   EXPECT_TRUE(jobs[0] == expected);
 }
 
+// A unix socket left behind by a spooler that has gone: connections to it are refused.
+fs::path stale_socket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  return path;
+}
+
+// A port on 127.0.0.1 that is bound but takes no connection.
+class ClosedPort {
+ public:
+  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  ~ClosedPort() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
   if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
   spooler->reject_jobs("beta");
-  const std::string nowhere = "CUPS_SERVER=" + (spooler->folder() / "nothing.sock").string();
+  const fs::path nothing = spooler->folder() / "nothing.sock";
+  const fs::path stale = stale_socket(spooler->folder() / "stale.sock");
+  const ClosedPort closed;
+  const std::string host = "127.0.0.1:" + std::to_string(closed.port());
   const struct {
     std::vector<std::string> variables;
-    std::string reason;  // the last line on standard error
+    std::string reason;  // how the last line on standard error begins
   } cases[] = {
       {{"LPDEST=nosuch"}, "print: nosuch: The printer or class does not exist.\r\n"},
-      {{"LPDEST=alpha", nowhere},
-       "print: alpha: cannot reach the print spooler at " +
-           (spooler->folder() / "nothing.sock").string() + ": Host is down\r\n"},
+      {{"LPDEST=alpha", "CUPS_SERVER=" + nothing.string()},
+       "print: alpha: no print spooler is running at " + nothing.string() +
+           " (No such file or directory)\r\n"},
+      {{"LPDEST=alpha", "CUPS_SERVER=" + stale.string()},
+       "print: alpha: no print spooler is running at " + stale.string() +
+           " (Connection refused)\r\n"},
+      {{"LPDEST=alpha", "CUPS_SERVER=" + host},
+       "print: alpha: cannot reach the print spooler at " + host + ": "},
       {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
       {{}, "print: default destination: No default destination.\r\n"},
   };
@@ -192,12 +235,17 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
     const ToolResult result = print({"letter.txt"}, c.variables);
     EXPECT_EQ(result.status, 1) << c.reason;
     EXPECT_EQ(result.out, check_printer) << c.reason;
-    EXPECT_TRUE(result.err.ends_with(c.reason)) << result.err;
+    const std::size_t last_line = result.err.rfind("\r\n", result.err.size() - 3);
+    const std::string last = result.err.substr(last_line == std::string::npos ? 0 : last_line + 2);
+    EXPECT_TRUE(last.starts_with(c.reason)) << result.err;
   }
-  // With no printer at all, each device tried is named too.
+  // A usual device that is not there is no failure; one that is, is named.
   const ToolResult none = print({"letter.txt"});
-  EXPECT_NE(none.err.find("print: /dev/usb/lp0: "), std::string::npos) << none.err;
-  EXPECT_NE(none.err.find("\r\nprint: /dev/lp0: "), std::string::npos) << none.err;
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+    EXPECT_EQ(none.err.find(std::string("print: ") + device + ": ") != std::string::npos,
+              fs::exists(device))
+        << none.err;
+  }
   EXPECT_TRUE(spooler->jobs().empty());
   EXPECT_FALSE(alpha->received_anything() || beta->received_anything());
 }

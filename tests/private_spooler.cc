@@ -134,6 +134,7 @@ void FakePrinter::serve() {
       job.append(buffer, static_cast<std::size_t>(count));
       const std::lock_guard lock(mutex_);
       received_anything_ = true;
+      last_byte_ = std::chrono::steady_clock::now();
     }
     close(connection);
     const std::lock_guard lock(mutex_);
@@ -153,6 +154,20 @@ std::vector<std::string> FakePrinter::wait_for_jobs(std::size_t count,
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return jobs();
+}
+
+std::vector<std::string> FakePrinter::wait_for_settled_jobs(std::size_t count,
+                                                            std::chrono::milliseconds quiet,
+                                                            std::chrono::seconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      const auto now = std::chrono::steady_clock::now();
+      if ((jobs_.size() >= count && now - last_byte_ >= quiet) || now >= end) return jobs_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool FakePrinter::received_anything() const {
@@ -177,6 +192,11 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   for (const char* folder : {"spool", "tmp", "state", "cache", "log"}) {
     fs::create_directory(root / folder);
+  }
+  // A scheduler started as root runs its filters as user lp, who must make
+  // files in these two; the sticky bit keeps each user's own.
+  for (const char* folder : {"tmp", "cache"}) {
+    fs::permissions(root / folder, fs::perms::all | fs::perms::sticky_bit);
   }
   write_file(root / "cupsd.conf", "Listen " + socket_.string() +
                                       "\n"
@@ -243,9 +263,16 @@ int PrivateSpooler::client(const std::vector<std::string>& command) const {
 }
 
 FakePrinter& PrivateSpooler::add_queue(const std::string& name) {
+  return add_driver_queue(name, {});
+}
+
+FakePrinter& PrivateSpooler::add_driver_queue(const std::string& name,
+                                              const std::vector<std::string>& driver_options) {
   auto printer = std::make_unique<FakePrinter>();
   const std::string uri = "socket://127.0.0.1:" + std::to_string(printer->port());
-  if (client({"lpadmin", "-p", name, "-E", "-v", uri}) != 0) {
+  std::vector<std::string> command = {"lpadmin", "-p", name, "-E", "-v", uri};
+  command.insert(command.end(), driver_options.begin(), driver_options.end());
+  if (client(command) != 0) {
     throw std::runtime_error("lpadmin failed: " + read_file(folder_.path() / "client.log"));
   }
   return *(printers_[name] = std::move(printer));

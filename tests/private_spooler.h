@@ -28,6 +28,10 @@ class FakePrinter {
   std::vector<std::string> jobs() const;
   // Waits until `count` jobs have arrived, for at most `limit`.
   std::vector<std::string> wait_for_jobs(std::size_t count, std::chrono::seconds limit) const;
+  // Waits, for at most `limit`, until `count` jobs have arrived and no byte
+  // has come for `quiet`: a rendered job comes sheet by sheet, for seconds.
+  std::vector<std::string> wait_for_settled_jobs(std::size_t count, std::chrono::milliseconds quiet,
+                                                 std::chrono::seconds limit) const;
   // Whether any byte at all has arrived, finished job or not.
   bool received_anything() const;
 
@@ -40,6 +44,7 @@ class FakePrinter {
   mutable std::mutex mutex_;
   std::vector<std::string> jobs_;
   bool received_anything_ = false;
+  std::chrono::steady_clock::time_point last_byte_;
   std::thread server_;
 };
 
@@ -52,7 +57,7 @@ struct SpoolerJob {
 };
 
 // A print spooler of the test's own: a scheduler in a temporary folder,
-// listening on a unix socket there alone, with raw queues on fake printers.
+// listening on a unix socket there alone, with queues on fake printers.
 // Nothing of the machine's own spooler is used or touched. Stopped, with
 // every job cancelled, when it goes.
 class PrivateSpooler {
@@ -72,6 +77,10 @@ class PrivateSpooler {
 
   // A raw queue on a new fake printer.
   FakePrinter& add_queue(const std::string& name);
+  // A queue with one of the spooler's own drivers on a new fake printer;
+  // `driver_options` are lpadmin's, e.g. {"-m", "drv:///sample.drv/generic.ppd"}.
+  FakePrinter& add_driver_queue(const std::string& name,
+                                const std::vector<std::string>& driver_options);
   void set_default(const std::string& name);
   void reject_jobs(const std::string& name);
   // Makes the queue print a banner page before every job that does not refuse one.
