@@ -1,17 +1,15 @@
 // amortize: works out a loan's payment and writes its schedule to the
 // console and to amortize.txt.
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "dialogue.h"
+#include "fd_io.h"
 #include "fd_writer.h"
 #include "output_file.h"
 #include "standard_console.h"
+#include "terminal.h"
 
 namespace {
 
@@ -45,8 +43,8 @@ std::string_view requested_text(int argc, char** argv) {
 }
 
 int report_write_error(int error) {
-  FdWriter error_output(STDERR_FILENO);
-  error_output.write(std::string("amortize: write error: ") + std::strerror(error) + "\n");
+  FdWriter error_output(standard_error);
+  error_output.write(std::string("amortize: write error: ") + error_text(error) + "\n");
   error_output.flush();
   return 1;
 }
@@ -56,17 +54,15 @@ int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed output pipe is a write error to report, not a silent death
-  // that leaves the schedule file cut short.
-  signal(SIGPIPE, SIG_IGN);
+  prepare_console();
 
   if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
-    FdWriter output(STDOUT_FILENO);
+    FdWriter output(standard_output);
     output.write(text);
     return output.flush() ? 0 : report_write_error(output.error());
   }
 
-  StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
+  StandardConsole console(standard_input, standard_output);
   const Outcome outcome = run_amortize(console, create_output_file);
   if (!console.flush()) return report_write_error(console.output_error());
   return exit_status(outcome);
