@@ -5,6 +5,9 @@
 # owner only.
 add_end_to_end_test(amortize_run_test)
 add_end_to_end_test(hostile_run_test FILTER "Hostile.*:-Hostile.FilesThatCannotBeWritten")
+add_end_to_end_test(amortize_console_test)
+target_compile_definitions(amortize_console_test PRIVATE
+  CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
 
 # Whole schedules against a separate model of the arithmetic and the money field.
 find_package(Python3 COMPONENTS Interpreter QUIET)
