@@ -1,18 +1,17 @@
 #ifndef AMORTIZE_FD_IO_H_
 #define AMORTIZE_FD_IO_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <string>
 
 // Writes all `size` bytes, going on after a signal interrupts a write.
-// 0 when everything went out, otherwise the errno of the failure (EIO for a
-// write that took nothing).
+// 0 when everything went out, otherwise the system's code for the failure
+// (errno, or Windows' error code; a write that took nothing counts as an
+// I/O error).
 int write_all(int fd, const char* data, std::size_t size);
 
-// open() that never waits: O_NONBLOCK is set for the open alone, so a FIFO
-// with no reader fails at once instead of hanging the program, and is
-// cleared again for the writes. -1 with errno set on failure.
-int open_without_waiting(const char* path, int flags, mode_t mode);
+// The system's own text for an error code that write_all or a failed
+// open gave, in the language the system speaks to its user.
+std::string error_text(int error);
 
 #endif  // AMORTIZE_FD_IO_H_

@@ -13,7 +13,8 @@ class FdWriter {
   void write(std::string_view text);
   // False once any write has failed.
   bool flush();
-  // errno of the first failure, 0 while there is none.
+  // The system's code for the first failure (see write_all), 0 while there
+  // is none.
   int error() const { return error_; }
 
  private:

@@ -1,18 +1,16 @@
 // amortize: works out a loan's payment and writes its schedule to the
 // console and to amortize.txt.
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "dialogue.h"
+#include "fd_io.h"
 #include "fd_writer.h"
 #include "output_file.h"
 #include "schedule.h"
 #include "standard_console.h"
+#include "terminal.h"
 
 namespace {
 
@@ -47,8 +45,8 @@ std::string_view requested_text(int argc, char** argv) {
 
 // Every failure's reason, in one form: "amortize: <what>: <reason>".
 void report(std::string_view what, int error) {
-  FdWriter error_output(STDERR_FILENO);
-  error_output.write("amortize: " + std::string(what) + ": " + std::strerror(error) + "\n");
+  FdWriter error_output(standard_error);
+  error_output.write("amortize: " + std::string(what) + ": " + error_text(error) + "\n");
   // Nothing is left to tell the user if standard error fails too.
   error_output.flush();
 }
@@ -58,19 +56,17 @@ int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed output pipe is a write error to report, not a silent death
-  // that leaves the schedule file cut short.
-  signal(SIGPIPE, SIG_IGN);
+  prepare_console();
 
   if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
-    FdWriter output(STDOUT_FILENO);
+    FdWriter output(standard_output);
     output.write(text);
     if (output.flush()) return 0;
     report("write error", output.error());
     return 1;
   }
 
-  StandardConsole console(STDIN_FILENO, STDOUT_FILENO);
+  StandardConsole console(standard_input, standard_output);
   const RunEnd end = run_amortize(console, create_output_file);
   const bool shown = console.flush();
   if (end.file_error != 0) report(schedule_file_name, end.file_error);

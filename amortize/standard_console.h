@@ -6,7 +6,13 @@
 #include "console.h"
 #include "fd_writer.h"
 
-// The console on standard input and output: a terminal, a pipe or a file.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// The console on standard input and output: a terminal (a Windows console),
+// a pipe or a file. The queue and the escape sequences are shared; reading
+// the device is per platform.
 class StandardConsole : public Console {
  public:
   StandardConsole(int input_fd, int output_fd);
@@ -17,7 +23,7 @@ class StandardConsole : public Console {
   std::optional<unsigned char> read_line_byte() override;
   bool flush() override;
 
-  // errno of the first failed output, 0 while there is none.
+  // The system's code for the first failed output, 0 while there is none.
   int output_error() const { return output_.error(); }
 
  private:

@@ -1,20 +1,23 @@
 #ifndef AMORTIZE_TERMINAL_H_
 #define AMORTIZE_TERMINAL_H_
 
-#include <signal.h>
-#include <termios.h>
-
-// All terminal mode handling lives here. For the length of one key read the
-// terminal delivers each key at once, without echo; the settings found are
-// put back when the guard ends, and also when a signal ends or stops the
-// program meanwhile. TCSANOW keeps keys typed ahead queued.
+// All console mode handling lives here. For the length of one key read the
+// console delivers each key at once, without echo; the mode found is put
+// back when the guard ends, and also when an interrupt ends or stops the
+// program meanwhile. Keys typed ahead stay queued.
 class KeyModeGuard {
  public:
-  // `fd` must be a terminal.
+  // `fd` must be a terminal (a console on Windows).
   explicit KeyModeGuard(int fd);
   ~KeyModeGuard();
   KeyModeGuard(const KeyModeGuard&) = delete;
   KeyModeGuard& operator=(const KeyModeGuard&) = delete;
 };
+
+// Readies the process before any output: a closed output pipe is a write
+// error to report, not a silent death that leaves the schedule file cut
+// short; an interrupt (Ctrl-C) ends the program with the status a shell
+// shows for one (130), the console's mode put back first.
+void prepare_console();
 
 #endif  // AMORTIZE_TERMINAL_H_

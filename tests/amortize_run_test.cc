@@ -244,7 +244,7 @@ TEST_F(AmortizeRun, FullStandardOutputFailsAtOnceWithAMessage) {
   write_file(file(), "earlier schedule");
   const ToolResult result = run(worked_example_input, "/dev/full");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "amortize: write error: No space left on device" + crlf);
+  EXPECT_EQ(result.err, std::string("amortize: write error: ") + DISK_FULL_TEXT + crlf);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 }
 

@@ -4,12 +4,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
-#include "fd_io.h"
 #include "fd_writer.h"
 
 namespace {
+
+// open() that never waits: O_NONBLOCK is set for the open alone, so a FIFO
+// with no reader fails at once instead of hanging the program, and is
+// cleared again for the writes. -1 with errno set on failure.
+int open_without_waiting(const char* path, int flags, mode_t mode) {
+  const int fd = ::open(path, flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  const int status_flags = fcntl(fd, F_GETFL);
+  if (status_flags < 0 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) < 0) {
+    const int saved_errno = errno;
+    ::close(fd);
+    errno = saved_errno;
+    return -1;
+  }
+  return fd;
+}
 
 class FdOutputFile : public OutputFile {
  public:

@@ -1,5 +1,10 @@
+// The terminal's mode through termios; signals that end or stop the program
+// put the settings back first.
+
 #include "terminal.h"
 
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +54,10 @@ void restore_then_take_default_action(int signal_number) {
 }
 
 }  // namespace
+
+// SIGINT's default action already ends the program; the key read's handler
+// puts the settings back before it.
+void prepare_console() { signal(SIGPIPE, SIG_IGN); }
 
 KeyModeGuard::KeyModeGuard(int fd) {
   if (tcgetattr(fd, &saved_settings) != 0) return;

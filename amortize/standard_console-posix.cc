@@ -1,0 +1,43 @@
+// Standard input through read() and poll().
+
+#include "standard_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+StandardConsole::StandardConsole(int input_fd, int output_fd)
+    : input_fd_(input_fd), input_is_terminal_(isatty(input_fd) == 1), output_(output_fd) {}
+
+bool StandardConsole::fill(ReadMode mode) {
+  if (at_end_) return false;
+  ssize_t result;
+  do {
+    // A key read takes one byte from a terminal: what follows in its queue
+    // belongs to later reads, which may want the terminal's line editing.
+    const std::size_t wanted = mode == ReadMode::key && input_is_terminal_ ? 1 : sizeof buffer_;
+    result = ::read(input_fd_, buffer_, wanted);
+  } while (result < 0 && errno == EINTR);
+  if (result <= 0) {
+    // The end stays the end: later reads wait for nothing.
+    at_end_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(result);
+  return true;
+}
+
+std::optional<unsigned char> StandardConsole::peek_soon(int wait_ms) {
+  if (begin_ == end_) {
+    if (at_end_) return std::nullopt;
+    pollfd input{input_fd_, POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&input, 1, wait_ms);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || !fill(ReadMode::key)) return std::nullopt;
+  }
+  return buffer_[begin_];
+}

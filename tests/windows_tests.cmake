@@ -1,0 +1,19 @@
+# The end-to-end cases that apply to the Windows programs, run through wine.
+# Left out: the cases on a POSIX terminal (a pty) and on the spooler through
+# libcups; the Windows console has cases of its own. Unix file permissions
+# and a second user do not carry over to wine, which runs as its prefix's
+# owner only.
+add_end_to_end_test(amortize_run_test)
+add_end_to_end_test(hostile_run_test FILTER "Hostile.*:-Hostile.FilesThatCannotBeWritten")
+add_end_to_end_test(amortize_console_test)
+target_compile_definitions(amortize_console_test PRIVATE
+  CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
+
+# Whole schedules against a separate model of the arithmetic and the money field.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_FOUND)
+  add_test(NAME schedule_model
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py ${amortize_program} 200)
+  set_tests_properties(schedule_model PROPERTIES LABELS end_to_end TIMEOUT 300
+    ${end_to_end_properties})
+endif()
