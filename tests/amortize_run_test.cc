@@ -227,7 +227,7 @@ TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + "cant open amortize.txt" + crlf +
                                    worked_example_file()));
-  EXPECT_EQ(result.err, "amortize: amortize.txt: Is a directory" + crlf);
+  EXPECT_EQ(result.err, std::string("amortize: amortize.txt: ") + DIRECTORY_TEXT + crlf);
 }
 
 TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
@@ -236,7 +236,7 @@ TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + worked_example_file() +
                                    "cant write amortize.txt" + crlf));
-  EXPECT_EQ(result.err, "amortize: amortize.txt: No space left on device" + crlf);
+  EXPECT_EQ(result.err, std::string("amortize: amortize.txt: ") + DISK_FULL_TEXT + crlf);
 }
 
 // Nobody can see the questions, so no answer is awaited and no file is touched.
