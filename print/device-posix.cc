@@ -1,10 +1,9 @@
-#include "device.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "device.h"
 #include "fd_output.h"
 
 std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path, std::string& failure) {
@@ -43,4 +42,9 @@ bool DevicePrinter::finish() {
   if (::close(fd) == 0) return true;
   fail(errno);
   return false;
+}
+
+const std::vector<std::string>& usual_devices() {
+  static const std::vector<std::string> devices = {"/dev/usb/lp0", "/dev/lp0"};
+  return devices;
 }

@@ -1,0 +1,23 @@
+#include <signal.h>
+
+#include "printer.h"
+#include "process.h"
+
+std::vector<std::string> command_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void prepare_process() {
+  // A printer pipe whose reader has gone, or a spooler connection that
+  // closes, is a printer failure to report.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+std::string_view printer_help() {
+  if (has_spooler()) {
+    return "The printer: the path in PRN when it is set; else the print spooler's\n"
+           "destination LPDEST, else PRINTER; else /dev/usb/lp0 or /dev/lp0; else the\n"
+           "spooler's default destination.\n";
+  }
+  return "The printer: the path in PRN when it is set; else /dev/usb/lp0 or /dev/lp0.\n";
+}

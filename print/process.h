@@ -1,0 +1,20 @@
+#ifndef PRINT_PROCESS_H_
+#define PRINT_PROCESS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the program meets the system it runs on, before and around the job.
+
+// The words after the program's name, in UTF-8, as the user typed them.
+std::vector<std::string> command_arguments(int argc, char** argv);
+
+// Readies the process so that a printer or file that fails is reported,
+// never an end without a word or a question to the user.
+void prepare_process();
+
+// The help's lines on how the printer is chosen.
+std::string_view printer_help();
+
+#endif  // PRINT_PROCESS_H_
