@@ -19,7 +19,8 @@ class SheetSink {
 // Lays the printer stream out on sheets the way a line printer moves its
 // carriage: a carriage return goes back to column 0, a line feed down one
 // line in the same column, and a form feed to the top of the next sheet.
-// Every other byte is one character at the carriage, which then moves right.
+// Every other byte but a control code is one character at the carriage,
+// which then moves right.
 // Only the sheet being filled is kept.
 class PageLayout : public ByteSink {
  public:

@@ -7,9 +7,11 @@
 
 #include "printer.h"
 
-// Starts one raw job titled `title` on a queue of the print spooler: on
-// `destination`, or on the user's default destination when it is empty.
-// The bytes reach the printer untouched, with no filter and no banner.
+// Starts one job titled `title` on a printer of the system's spooler: on
+// `destination`, or on the user's default one when it is empty. With the
+// spooler's client library, one raw job: the bytes reach the printer
+// untouched, with no filter and no banner. On Windows, the pages are drawn
+// through the printer's own driver, one sheet per page of the stream.
 // On failure, null and `failure` says why, naming the destination.
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
                                            std::string& failure);

@@ -1,0 +1,47 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "file_source.h"
+#include "wide_text.h"
+
+namespace {
+
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+}  // namespace
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) _close(fd_);
+}
+
+bool FileSource::open(const char* path) {
+  // Others may go on reading and writing the file while it prints.
+  const HANDLE handle =
+      CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_ = static_cast<int>(GetLastError());
+    return false;
+  }
+  fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd_ < 0) {
+    CloseHandle(handle);
+    error_ = ERROR_TOO_MANY_OPEN_FILES;
+    return false;
+  }
+  fill();
+  return error_ == 0;
+}
+
+bool FileSource::fill() {
+  DWORD count = 0;
+  if (!ReadFile(handle_of(fd_), buffer_, sizeof buffer_, &count, nullptr)) {
+    // A pipe whose writer has gone has simply ended.
+    if (GetLastError() != ERROR_BROKEN_PIPE) error_ = static_cast<int>(GetLastError());
+    count = 0;
+  }
+  begin_ = 0;
+  end_ = count;
+  return end_ > 0;
+}

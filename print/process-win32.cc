@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "process.h"
+#include "wide_text.h"
+
+std::vector<std::string> command_arguments(int, char**) {
+  // The C runtime's argv holds the arguments in the ANSI code page, which
+  // loses every name outside it; the wide command line keeps them.
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i) arguments.push_back(narrow(words[i]));
+  LocalFree(words);
+  return arguments;
+}
+
+void prepare_process() {
+  // A printer or a drive that is not ready is reported as a failure, not
+  // asked about in a dialogue box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+std::string_view printer_help() {
+  return "The printer: the path in PRN when it is set (a file, PRN or LPT1 to LPT9),\n"
+         "which gets the bytes as they are; else the Windows printer named in LPDEST,\n"
+         "else PRINTER, else Windows' default printer, which prints the pages through\n"
+         "its own driver: 80 columns and 66 lines on each sheet.\n";
+}
