@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,16 @@ const std::string margin = "\r\n\r\n\r\n";
 const std::string usage = "\r\nUsage: Print filename.ext\r\n";
 const std::string printed = "file has been PRINTED!\r\n";
 const std::string check_printer = "check printer.\r\n";
+
+// The Windows build, run through wine, gives Windows' own reasons in place
+// of the C library's: there the line names the same thing and ends in a
+// reason of its own.
+bool same_reason(const std::string& err, const std::string& expected) {
+  if (!std::string_view(PRINT_PATH).ends_with(".exe") || expected.empty()) return err == expected;
+  const std::string named = expected.substr(0, expected.rfind(": ") + 2);
+  return err.starts_with(named) && err.size() > named.size() + 3 && err.ends_with(".\r\n") &&
+         err.find("\r\n") == err.size() - 2;
+}
 
 class PrintRun : public testing::Test {
  protected:
@@ -84,7 +95,7 @@ TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
     const ToolResult result = run(c.args, c.printer);
     EXPECT_EQ(result.status, 1) << c.screen;
     EXPECT_EQ(result.out, c.screen);
-    EXPECT_EQ(result.err, c.reason);
+    EXPECT_TRUE(same_reason(result.err, c.reason)) << result.err;
     EXPECT_EQ(read_file(capture()), "") << c.screen;
   }
   EXPECT_FALSE(fs::exists(folder.path() / "missing.prn"));
@@ -94,7 +105,8 @@ TEST_F(PrintRun, FullPrinterIsAFailure) {
   const ToolResult result = run({"letter.txt"}, "/dev/full");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
-  EXPECT_EQ(result.err, "print: /dev/full: No space left on device\r\n");
+  EXPECT_TRUE(same_reason(result.err, "print: /dev/full: No space left on device\r\n"))
+      << result.err;
 }
 
 TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
@@ -165,7 +177,8 @@ TEST_F(PrintRun, FullConsoleIsReported) {
   tool_run.output_path = "/dev/full";
   const ToolResult result = run_tool(PRINT_PATH, tool_run);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "print: write error: No space left on device\r\n");
+  EXPECT_TRUE(same_reason(result.err, "print: write error: No space left on device\r\n"))
+      << result.err;
 }
 
 }  // namespace

@@ -178,6 +178,10 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
   for (const char* folder : {"spool", "tmp", "state", "cache", "log"}) {
     fs::create_directory(root / folder);
   }
+  // A driver's filters run as another user and keep their files here.
+  for (const char* folder : {"tmp", "cache"}) {
+    fs::permissions(root / folder, fs::perms::all | fs::perms::sticky_bit);
+  }
   write_file(root / "cupsd.conf", "Listen " + socket_.string() +
                                       "\n"
                                       "Browsing Off\n"
@@ -243,9 +247,16 @@ int PrivateSpooler::client(const std::vector<std::string>& command) const {
 }
 
 FakePrinter& PrivateSpooler::add_queue(const std::string& name) {
+  return add_driver_queue(name, {});
+}
+
+FakePrinter& PrivateSpooler::add_driver_queue(const std::string& name,
+                                              const std::vector<std::string>& driver_options) {
   auto printer = std::make_unique<FakePrinter>();
   const std::string uri = "socket://127.0.0.1:" + std::to_string(printer->port());
-  if (client({"lpadmin", "-p", name, "-E", "-v", uri}) != 0) {
+  std::vector<std::string> command = {"lpadmin", "-p", name, "-E", "-v", uri};
+  command.insert(command.end(), driver_options.begin(), driver_options.end());
+  if (client(command) != 0) {
     throw std::runtime_error("lpadmin failed: " + read_file(folder_.path() / "client.log"));
   }
   return *(printers_[name] = std::move(printer));

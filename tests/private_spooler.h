@@ -72,6 +72,10 @@ class PrivateSpooler {
 
   // A raw queue on a new fake printer.
   FakePrinter& add_queue(const std::string& name);
+  // A queue with one of the spooler's own drivers on a new fake printer;
+  // `driver_options` are lpadmin's, e.g. {"-m", "drv:///sample.drv/generic.ppd"}.
+  FakePrinter& add_driver_queue(const std::string& name,
+                                const std::vector<std::string>& driver_options);
   void set_default(const std::string& name);
   void reject_jobs(const std::string& name);
   // Makes the queue print a banner page before every job that does not refuse one.
