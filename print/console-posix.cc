@@ -1,9 +1,10 @@
+#include "console.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "console.h"
 #include "fd_output.h"
 
 void Console::show(std::string_view text, std::string_view name, std::string_view rest) {

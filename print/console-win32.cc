@@ -1,8 +1,9 @@
+#include "console.h"
+
 #include <windows.h>
 
 #include <string>
 
-#include "console.h"
 #include "fd_output.h"
 #include "wide_text.h"
 

@@ -1,9 +1,10 @@
+#include "device.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "device.h"
 #include "fd_output.h"
 
 std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path, std::string& failure) {

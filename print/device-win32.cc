@@ -1,8 +1,9 @@
+#include "device.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include "device.h"
 #include "fd_output.h"
 #include "wide_text.h"
 

@@ -1,9 +1,9 @@
+#include "fd_output.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "fd_output.h"
 
 bool write_all(int fd, const void* bytes, std::size_t count) {
   const auto* next = static_cast<const unsigned char*>(bytes);

@@ -1,4 +1,5 @@
 #include "fd_output.h"
+
 #include "wide_text.h"
 
 // Standard output and the printer are written through their handles here:

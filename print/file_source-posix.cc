@@ -1,9 +1,9 @@
+#include "file_source.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "file_source.h"
 
 FileSource::~FileSource() {
   if (fd_ >= 0) ::close(fd_);

@@ -1,8 +1,9 @@
+#include "file_source.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include "file_source.h"
 #include "wide_text.h"
 
 namespace {

@@ -1,7 +1,8 @@
+#include "process.h"
+
 #include <signal.h>
 
 #include "printer.h"
-#include "process.h"
 
 std::vector<std::string> command_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);

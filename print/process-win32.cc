@@ -1,6 +1,7 @@
+#include "process.h"
+
 #include <windows.h>
 
-#include "process.h"
 #include "wide_text.h"
 
 std::vector<std::string> command_arguments(int, char**) {

@@ -1,5 +1,7 @@
 // Print jobs through Windows' printers: the pages are drawn as text with GDI,
 // so that the printer's own driver renders them, whatever it speaks.
+#include "spooler.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "fd_output.h"
 #include "page_layout.h"
-#include "spooler.h"
 #include "wide_text.h"
 
 bool has_spooler() { return true; }

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "wide_text.h"
+
+#include <windows.h>
 
 std::wstring widen(std::string_view utf8) {
   if (utf8.empty()) return {};

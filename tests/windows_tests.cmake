@@ -2,3 +2,11 @@
 # Left out: the cases on a POSIX terminal (a pty) and on the spooler through
 # libcups; the Windows console has cases of its own.
 add_end_to_end_test(amortize_run_test)
+# A named pipe for a printer is POSIX's: Windows has none.
+add_end_to_end_test(print_run_test
+  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter")
+# Windows' printers are the private spooler's queues, as wine lists them:
+# one spooler's at a time, for wine keeps one list of printers per prefix.
+if(PRINT_SPOOLER)
+  add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
+endif()

@@ -1,0 +1,223 @@
+// Runs the Windows build of print through wine, against a private print
+// spooler whose queues wine lists as Windows printers: a device path gets the
+// exact stream, a printer with a driver gets the pages drawn one per sheet.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "page_stream_model.h"
+#include "private_spooler.h"
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const std::string printed = "file has been PRINTED!\r\n";
+const std::string check_printer = "check printer.\r\n";
+const std::vector<std::string> generic_postscript = {"-m", "drv:///sample.drv/generic.ppd"};
+
+// The words of `text` with single blanks between them, as text extraction
+// gives a line back.
+std::string words_of(const std::string& text) {
+  std::string words;
+  std::string word;
+  for (const char c : text + ' ') {
+    if (c != ' ' && c != '\t') {
+      word += c;
+    } else if (!word.empty()) {
+      words += (words.empty() ? "" : " ") + word;
+      word.clear();
+    }
+  }
+  return words;
+}
+
+struct TextLine {
+  double top;
+  std::string words;
+};
+using Sheet = std::vector<TextLine>;
+
+// Runs a tool of this machine in `folder`; whether it succeeded. The
+// wrapper that starts the program under test is not for it.
+bool run_here(const fs::path& folder, const std::string& command) {
+  return std::system(("cd '" + folder.string() + "' && " + command + " >/dev/null 2>&1").c_str()) ==
+         0;
+}
+
+// The sheets of a PostScript job as a reader sees them: each line's words
+// in order across, and where the line stands.
+std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& folder) {
+  write_file(folder / "job.ps", postscript);
+  EXPECT_TRUE(run_here(folder, "ps2pdf job.ps job.pdf"));
+  EXPECT_TRUE(run_here(folder, "pdftotext -bbox job.pdf job.html"));
+  const std::string html = read_file(folder / "job.html");
+  struct Word {
+    double top;
+    double left;
+    std::string text;
+  };
+  std::vector<std::vector<Word>> pages;
+  const std::regex tag(R"re(<page |<word xMin="([^"]*)" yMin="([^"]*)"[^>]*>([^<]*)</word>)re");
+  for (auto match = std::sregex_iterator(html.begin(), html.end(), tag);
+       match != std::sregex_iterator(); ++match) {
+    if ((*match)[0].str() == "<page ") {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back(
+          {std::stod((*match)[2].str()), std::stod((*match)[1].str()), (*match)[3].str()});
+    }
+  }
+  std::vector<Sheet> sheets;
+  for (std::vector<Word>& words : pages) {
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+      return a.top < b.top - 0.5 || (a.top < b.top + 0.5 && a.left < b.left);
+    });
+    Sheet& sheet = sheets.emplace_back();
+    for (const Word& word : words) {
+      if (sheet.empty() || word.top > sheet.back().top + 0.5) {
+        sheet.push_back({word.top, word.text});
+      } else {
+        sheet.back().words += " " + word.text;
+      }
+    }
+  }
+  return sheets;
+}
+
+// The page count a PostScript job declares at its end.
+int declared_pages(const std::string& postscript) {
+  const std::size_t at = postscript.rfind("%%Pages: ");
+  return at == std::string::npos ? -1 : std::atoi(postscript.c_str() + at + 9);
+}
+
+class PrintWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = PrivateSpooler::missing_tools(); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+    spooler.emplace();
+  }
+
+  ToolResult print(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
+    ToolRun run;
+    run.args = std::move(args);
+    run.directory = spooler->folder();
+    // Wine reaches the private spooler as the client library does.
+    run.environment = spooler->client_environment();
+    // Wine reads the command line in the locale's character set.
+    run.environment.insert(run.environment.end(), {"PRN", "LC_ALL=C.UTF-8"});
+    run.environment.insert(run.environment.end(), variables.begin(), variables.end());
+    return run_tool(PRINT_PATH, run);
+  }
+
+  std::optional<PrivateSpooler> spooler;
+};
+
+TEST_F(PrintWindows, DevicePathGetsTheExactStream) {
+  std::string file = "Dear\tall,\r\n";
+  for (int line = 1; line <= 61; ++line) file += "line " + std::to_string(line) + "\r\n";
+  file += std::string("\x00\x1a\xff\x0c end", 8);
+  const struct {
+    std::string name;
+    std::string device;
+  } cases[] = {
+      {"letter.txt", "capture.prn"},
+      // The wide file name API all the way.
+      {"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac.txt", "capture.prn"},
+  };
+  for (const auto& c : cases) {
+    write_file(spooler->folder() / c.name, file);
+    write_file(spooler->folder() / c.device, "");
+    const ToolResult result = print({c.name}, {"PRN=" + c.device});
+    EXPECT_EQ(result.status, 0) << c.name << result.err;
+    EXPECT_EQ(result.out, printed) << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_TRUE(read_file(spooler->folder() / c.device) == page_stream_model(file)) << c.name;
+  }
+  const ToolResult missing = print({"n\xc3\xb6.txt"}, {"PRN=capture.prn"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "couldn't open n\xc3\xb6.txt for reading.\r\n");
+  EXPECT_TRUE(missing.err.starts_with("print: n\xc3\xb6.txt: ")) << missing.err;
+  EXPECT_TRUE(spooler->jobs().empty());
+}
+
+TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
+  if (!run_here(".", "command -v ps2pdf && command -v pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  FakePrinter& postscript = spooler->add_driver_queue("postscript", generic_postscript);
+  spooler->set_default("postscript");
+  // 125 lines, the longest of 80 columns: three pages of the stream.
+  std::string file;
+  std::vector<std::vector<std::string>> pages(3);
+  for (int line = 1; line <= 125; ++line) {
+    std::string text = "line " + std::to_string(line) + "\tof 125 " + std::string(line % 60, 'x');
+    text += std::string(80 - text.size() - 2, line % 2 == 0 ? 'e' : 'o');
+    file += text + "\r\n";
+    pages[(line - 1) / 60].push_back(words_of(text));
+  }
+  write_file(spooler->folder() / "long.txt", file);
+
+  const ToolResult result = print({"long.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(result.err, "");
+
+  const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(declared_pages(jobs[0]), 3);
+  const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder());
+  ASSERT_EQ(sheets.size(), 3u);
+  for (std::size_t page = 0; page < sheets.size(); ++page) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : sheets[page]) lines.push_back(line.words);
+    EXPECT_EQ(lines, pages[page]) << "page " << page + 1;
+  }
+  // The first page has three line advances above its first line, each later
+  // page four: one line lower on the sheet.
+  const double pitch = sheets[0][1].top - sheets[0][0].top;
+  EXPECT_GT(pitch, 0);
+  EXPECT_NEAR(sheets[1][0].top - sheets[0][0].top, pitch, pitch / 10);
+  EXPECT_NEAR(sheets[2][0].top, sheets[1][0].top, pitch / 10);
+}
+
+TEST_F(PrintWindows, FailingPrinterIsReported) {
+  spooler->add_driver_queue("refusing", generic_postscript);
+  spooler->reject_jobs("refusing");
+  write_file(spooler->folder() / "letter.txt", "Dear\tall,\r\nhello.\r\n");
+  const std::string nowhere = "CUPS_SERVER=" + (spooler->folder() / "nothing.sock").string();
+  const struct {
+    std::vector<std::string> variables;
+    std::string printer;
+  } cases[] = {
+      {{"LPDEST=refusing"}, "refusing"},
+      {{"PRINTER=nosuch"}, "nosuch"},
+      // No spooler: Windows has no printer at all.
+      {{nowhere}, "default printer"},
+  };
+  for (const auto& [variables, printer] : cases) {
+    const ToolResult result = print({"letter.txt"}, variables);
+    EXPECT_EQ(result.status, 1) << printer;
+    EXPECT_EQ(result.out, check_printer) << printer;
+    // Windows' own reason, after the printer's name.
+    const std::string named = "print: " + printer + ": ";
+    EXPECT_TRUE(result.err.starts_with(named) && result.err.size() > named.size() + 2 &&
+                result.err.ends_with(".\r\n"))
+        << result.err;
+  }
+  EXPECT_TRUE(spooler->jobs().empty());
+}
+
+}  // namespace
