@@ -4,6 +4,21 @@
 
 #include "wide_text.h"
 
+namespace {
+
+// What a shell shows for a program that an interrupt ended (128 + SIGINT),
+// as on Linux; without a handler the status would be 0, as for a job done.
+constexpr UINT interrupted_status = 130;
+
+// A job still open when the program ends never gets its end, and so is
+// never printed.
+BOOL WINAPI end_on_interrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ExitProcess(interrupted_status);
+}
+
+}  // namespace
+
 std::vector<std::string> command_arguments(int, char**) {
   // The C runtime's argv holds the arguments in the ANSI code page, which
   // loses every name outside it; the wide command line keeps them.
@@ -19,6 +34,7 @@ void prepare_process() {
   // A printer or a drive that is not ready is reported as a failure, not
   // asked about in a dialogue box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(end_on_interrupt, TRUE);
 }
 
 std::string_view printer_help() {
