@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -135,16 +136,31 @@ TEST_F(PrintWindows, DevicePathGetsTheExactStream) {
       {"letter.txt", "capture.prn"},
       // The wide file name API all the way.
       {"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac.txt", "capture.prn"},
+      // Windows' own printer devices, which wine finds among its drive links.
+      {"letter.txt", "LPT9"},
+      {"letter.txt", "PRN"},
   };
+  const fs::path devices = fs::path(WINE_PREFIX) / "dosdevices";
+  const fs::path capture = spooler->folder() / "capture.prn";
   for (const auto& c : cases) {
     write_file(spooler->folder() / c.name, file);
-    write_file(spooler->folder() / c.device, "");
+    write_file(capture, "");
+    const bool linked = c.device != "capture.prn";
+    std::string link_name = c.device;
+    for (char& letter : link_name) letter = static_cast<char>(std::tolower(letter));
+    if (linked) fs::create_symlink(capture, devices / link_name);
     const ToolResult result = print({c.name}, {"PRN=" + c.device});
-    EXPECT_EQ(result.status, 0) << c.name << result.err;
-    EXPECT_EQ(result.out, printed) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_TRUE(read_file(spooler->folder() / c.device) == page_stream_model(file)) << c.name;
+    if (linked) fs::remove(devices / link_name);
+    EXPECT_EQ(result.status, 0) << c.device << c.name << result.err;
+    EXPECT_EQ(result.out, printed) << c.device << c.name;
+    EXPECT_EQ(result.err, "") << c.device << c.name;
+    EXPECT_TRUE(read_file(capture) == page_stream_model(file)) << c.device << c.name;
   }
+  // A device wine has no link for is no printer.
+  const ToolResult none = print({"letter.txt"}, {"PRN=LPT8"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, check_printer);
+  EXPECT_TRUE(none.err.starts_with("print: LPT8: ")) << none.err;
   const ToolResult missing = print({"n\xc3\xb6.txt"}, {"PRN=capture.prn"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "couldn't open n\xc3\xb6.txt for reading.\r\n");

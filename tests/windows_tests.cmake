@@ -6,7 +6,10 @@ add_end_to_end_test(amortize_run_test)
 add_end_to_end_test(print_run_test
   FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter")
 # Windows' printers are the private spooler's queues, as wine lists them:
-# one spooler's at a time, for wine keeps one list of printers per prefix.
+# one spooler's at a time, for wine keeps one list of printers (and of
+# printer devices) per prefix.
 if(PRINT_SPOOLER)
   add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
+  # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
+  target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix")
 endif()
