@@ -121,7 +121,7 @@ TEST_F(Hostile, ClosedStandardStreams) {
   closed_output.close_output = true;
   const ToolResult no_output = amortize(closed_output);
   EXPECT_EQ(no_output.status, 1);
-  EXPECT_EQ(no_output.err, "amortize: write error: Bad file descriptor" + crlf);
+  EXPECT_EQ(no_output.err, std::string("amortize: write error: ") + BAD_HANDLE_TEXT + crlf);
   EXPECT_EQ(read_file(file()), "earlier schedule");
 }
 
@@ -154,7 +154,7 @@ TEST_F(Hostile, ScreenLostMidScheduleStillFinishesTheFile) {
   const ToolResult result = amortize(run);
   user.join();
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "amortize: write error: Broken pipe" + crlf);
+  EXPECT_EQ(result.err, std::string("amortize: write error: ") + BROKEN_PIPE_TEXT + crlf);
   const std::string schedule = read_file(file());
   EXPECT_TRUE(schedule.starts_with(header));
   EXPECT_TRUE(schedule.ends_with("  100.00      0.00    100.00        0.00   36" + crlf + rule));

@@ -105,6 +105,8 @@ def schedule(amount, rate, payment):
 
 def main():
     program = os.path.abspath(sys.argv[1])
+    # The words the program runs behind (wine, for example), as for the other runners.
+    wrapper = os.environ.get('TOOL_WRAPPER', '').split()
     loans = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     generator = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 2026)
     checked = 0
@@ -122,7 +124,7 @@ def main():
             if expected is None:
                 continue
             answers = 'n%s\n%s\n%s\n' % (amount, rate, payment) + '\n' * (months // 12 + 1)
-            run = subprocess.run([program], input=answers.encode(), cwd=folder,
+            run = subprocess.run(wrapper + [program], input=answers.encode(), cwd=folder,
                                  stdout=subprocess.DEVNULL, timeout=60)
             with open(folder + '/amortize.txt', 'rb') as file:
                 got = file.read()

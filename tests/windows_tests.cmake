@@ -1,7 +1,13 @@
 # The end-to-end cases that apply to the Windows programs, run through wine.
 # Left out: the cases on a POSIX terminal (a pty) and on the spooler through
-# libcups; the Windows console has cases of its own.
+# libcups; the Windows console has cases of its own. Unix file permissions
+# and a second user do not carry over to wine, which runs as its prefix's
+# owner only.
 add_end_to_end_test(amortize_run_test)
+add_end_to_end_test(hostile_run_test FILTER "Hostile.*:-Hostile.FilesThatCannotBeWritten")
+add_end_to_end_test(amortize_console_test)
+target_compile_definitions(amortize_console_test PRIVATE
+  CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
 # A named pipe for a printer is POSIX's: Windows has none.
 add_end_to_end_test(print_run_test
   FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter")
@@ -12,4 +18,13 @@ if(PRINT_SPOOLER)
   add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
   # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
   target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix")
+endif()
+
+# Whole schedules against a separate model of the arithmetic and the money field.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_FOUND)
+  add_test(NAME schedule_model
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py ${amortize_program} 200)
+  set_tests_properties(schedule_model PROPERTIES LABELS end_to_end TIMEOUT 300
+    ${end_to_end_properties})
 endif()
