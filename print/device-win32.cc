@@ -1,7 +1,5 @@
 #include "device.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include "fd_output.h"
@@ -9,7 +7,10 @@
 
 namespace {
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+// The handle itself stands in the descriptor's place: Windows keeps a
+// handle's significant bits in 32, for 32-bit programs' sake. No C runtime
+// descriptor is taken, so none can fill the place of a closed standard stream.
+HANDLE handle_of(int fd) { return LongToHandle(fd); }
 
 }  // namespace
 
@@ -30,17 +31,11 @@ std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path, std:
       return nullptr;
     }
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    failure = describe(path, ERROR_TOO_MANY_OPEN_FILES);
-    CloseHandle(handle);
-    return nullptr;
-  }
-  return std::unique_ptr<DevicePrinter>(new DevicePrinter(path, fd));
+  return std::unique_ptr<DevicePrinter>(new DevicePrinter(path, HandleToLong(handle)));
 }
 
 DevicePrinter::~DevicePrinter() {
-  if (fd_ >= 0) _close(fd_);
+  if (fd_ >= 0) CloseHandle(handle_of(fd_));
 }
 
 void DevicePrinter::fail(int error) { failure_ = describe(path_, error); }
@@ -66,7 +61,7 @@ bool DevicePrinter::finish() {
   // Every byte has been written through; closing can still report a failure.
   const int fd = fd_;
   fd_ = -1;
-  if (_close(fd) == 0) return true;
+  if (CloseHandle(handle_of(fd))) return true;
   fail(static_cast<int>(GetLastError()));
   return false;
 }

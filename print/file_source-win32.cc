@@ -1,19 +1,20 @@
 #include "file_source.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include "wide_text.h"
 
 namespace {
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+// The handle itself stands in the descriptor's place: Windows keeps a
+// handle's significant bits in 32, for 32-bit programs' sake. No C runtime
+// descriptor is taken, so none can fill the place of a closed standard stream.
+HANDLE handle_of(int fd) { return LongToHandle(fd); }
 
 }  // namespace
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) _close(fd_);
+  if (fd_ >= 0) CloseHandle(handle_of(fd_));
 }
 
 bool FileSource::open(const char* path) {
@@ -25,12 +26,7 @@ bool FileSource::open(const char* path) {
     error_ = static_cast<int>(GetLastError());
     return false;
   }
-  fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd_ < 0) {
-    CloseHandle(handle);
-    error_ = ERROR_TOO_MANY_OPEN_FILES;
-    return false;
-  }
+  fd_ = HandleToLong(handle);
   fill();
   return error_ == 0;
 }

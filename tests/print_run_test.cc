@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,16 +23,6 @@ const std::string margin = "\r\n\r\n\r\n";
 const std::string usage = "\r\nUsage: Print filename.ext\r\n";
 const std::string printed = "file has been PRINTED!\r\n";
 const std::string check_printer = "check printer.\r\n";
-
-// The Windows build, run through wine, gives Windows' own reasons in place
-// of the C library's: there the line names the same thing and ends in a
-// reason of its own.
-bool same_reason(const std::string& err, const std::string& expected) {
-  if (!std::string_view(PRINT_PATH).ends_with(".exe") || expected.empty()) return err == expected;
-  const std::string named = expected.substr(0, expected.rfind(": ") + 2);
-  return err.starts_with(named) && err.size() > named.size() + 3 && err.ends_with(".\r\n") &&
-         err.find("\r\n") == err.size() - 2;
-}
 
 class PrintRun : public testing::Test {
  protected:
@@ -80,22 +69,25 @@ TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
       {{"NoSuch.TXT"},
        "capture.prn",
        "couldn't open NoSuch.TXT for reading.\r\n",
-       "print: NoSuch.TXT: No such file or directory\r\n"},
+       std::string("print: NoSuch.TXT: ") + NO_SUCH_FILE_TEXT + "\r\n"},
       {{"folder"},
        "capture.prn",
        "couldn't open folder for reading.\r\n",
-       "print: folder: Is a directory\r\n"},
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
       {{"letter.txt"},
        "missing.prn",
        check_printer,
-       "print: missing.prn: No such file or directory\r\n"},
-      {{"letter.txt"}, "folder", check_printer, "print: folder: Is a directory\r\n"},
+       std::string("print: missing.prn: ") + NO_SUCH_FILE_TEXT + "\r\n"},
+      {{"letter.txt"},
+       "folder",
+       check_printer,
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
   };
   for (const auto& c : cases) {
     const ToolResult result = run(c.args, c.printer);
     EXPECT_EQ(result.status, 1) << c.screen;
     EXPECT_EQ(result.out, c.screen);
-    EXPECT_TRUE(same_reason(result.err, c.reason)) << result.err;
+    EXPECT_EQ(result.err, c.reason);
     EXPECT_EQ(read_file(capture()), "") << c.screen;
   }
   EXPECT_FALSE(fs::exists(folder.path() / "missing.prn"));
@@ -105,8 +97,7 @@ TEST_F(PrintRun, FullPrinterIsAFailure) {
   const ToolResult result = run({"letter.txt"}, "/dev/full");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
-  EXPECT_TRUE(same_reason(result.err, "print: /dev/full: No space left on device\r\n"))
-      << result.err;
+  EXPECT_EQ(result.err, std::string("print: /dev/full: ") + DISK_FULL_TEXT + "\r\n");
 }
 
 TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
@@ -177,8 +168,7 @@ TEST_F(PrintRun, FullConsoleIsReported) {
   tool_run.output_path = "/dev/full";
   const ToolResult result = run_tool(PRINT_PATH, tool_run);
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(same_reason(result.err, "print: write error: No space left on device\r\n"))
-      << result.err;
+  EXPECT_EQ(result.err, std::string("print: write error: ") + DISK_FULL_TEXT + "\r\n");
 }
 
 }  // namespace

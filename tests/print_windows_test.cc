@@ -169,11 +169,12 @@ TEST_F(PrintWindows, DevicePathGetsTheExactStream) {
 }
 
 TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
-  if (!run_here(".", "command -v ps2pdf && command -v pdftotext")) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
     GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
                     "poppler-utils)";
   }
   FakePrinter& postscript = spooler->add_driver_queue("postscript", generic_postscript);
+  // Windows' default printer: the spooler's default, as wine takes it.
   spooler->set_default("postscript");
   // 125 lines, the longest of 80 columns: three pages of the stream.
   std::string file;

@@ -4,16 +4,23 @@
 # and a second user do not carry over to wine, which runs as its prefix's
 # owner only.
 add_end_to_end_test(amortize_run_test)
-add_end_to_end_test(hostile_run_test FILTER "Hostile.*:-Hostile.FilesThatCannotBeWritten")
+# A program that wine starts with standard input and output both closed
+# finds wine's own descriptors in their places, so print's case of it is
+# left out as well.
+add_end_to_end_test(hostile_run_test
+  FILTER "Hostile*:-Hostile.FilesThatCannotBeWritten:HostilePrint.ClosedStandardOutputIsReported"
+  PROPERTIES RESOURCE_LOCK wine_printers)
 add_end_to_end_test(amortize_console_test)
 target_compile_definitions(amortize_console_test PRIVATE
   CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
-# A named pipe for a printer is POSIX's: Windows has none.
+# Every print.exe that starts brings wine's one list of printers for the
+# prefix (and its default) in line with the spooler that process sees, so
+# the cases that start it run one at a time. A named pipe for a printer is
+# POSIX's: Windows has none.
 add_end_to_end_test(print_run_test
-  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter")
-# Windows' printers are the private spooler's queues, as wine lists them:
-# one spooler's at a time, for wine keeps one list of printers (and of
-# printer devices) per prefix.
+  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter"
+  PROPERTIES RESOURCE_LOCK wine_printers)
+# Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
   add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
   # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
