@@ -1,29 +1,26 @@
 #include "standard_console.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "pipe_test.h"
+
 namespace {
 
-// A console reading a pipe that holds `input`, its screen /dev/null.
+// A console reading a pipe that holds `input`, its screen discarded.
 class PipedConsole {
  public:
-  explicit PipedConsole(const std::string& input) {
-    int pipe_ends[2];
-    EXPECT_EQ(pipe(pipe_ends), 0);
-    EXPECT_EQ(write(pipe_ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(pipe_ends[1]);
-    read_end_ = pipe_ends[0];
+  explicit PipedConsole(const std::string& input) : read_end_(pipe_holding(input)) {
+    EXPECT_GE(read_end_, 0);
+    EXPECT_GE(screen_, 0);
     console.emplace(read_end_, screen_);
   }
   ~PipedConsole() {
     console.reset();
-    close(read_end_);
-    close(screen_);
+    close_descriptor(read_end_);
+    close_descriptor(screen_);
   }
   PipedConsole(const PipedConsole&) = delete;
   PipedConsole& operator=(const PipedConsole&) = delete;
@@ -31,8 +28,8 @@ class PipedConsole {
   std::optional<StandardConsole> console;
 
  private:
-  int read_end_ = -1;
-  int screen_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int read_end_;
+  int screen_ = discarding_output();
 };
 
 // Every key until the end of input.

@@ -38,9 +38,10 @@ KeyModeGuard::KeyModeGuard(int fd) {
   if (!GetConsoleMode(console, &mode)) return;
   saved_mode = mode;
   guarded_console.store(console);
-  // Ctrl-C stays an interrupt rather than a key.
-  const DWORD key_mode =
-      (mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT;
+  // Ctrl-C stays an interrupt rather than a key, and an arrow or function
+  // key comes as one key event, not as the bytes of its escape sequence.
+  const DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+  const DWORD key_mode = (mode & ~off) | ENABLE_PROCESSED_INPUT;
   // Should the switch fail, the key is still read alone: key events do not
   // wait for a line.
   SetConsoleMode(console, key_mode);

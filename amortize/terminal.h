@@ -16,8 +16,8 @@ class KeyModeGuard {
 
 // Readies the process before any output: a closed output pipe is a write
 // error to report, not a silent death that leaves the schedule file cut
-// short; an interrupt (Ctrl-C) ends the program as the platform's default
-// does, with the console's mode put back first.
+// short; an interrupt (Ctrl-C) ends the program with the status a shell
+// shows for one (130), the console's mode put back first.
 void prepare_console();
 
 #endif  // AMORTIZE_TERMINAL_H_

@@ -121,8 +121,10 @@ class ConsoleRun : public testing::Test {
     // A tmux server of the test's own, the pane kept once the program ends.
     const fs::path config = socket_.path() / "tmux.conf";
     write_file(config, "set-option -g remain-on-exit on\n");
-    tmux_ = "tmux -S " + shell_word((socket_.path() / "tmux").string()) + " -f " +
-            shell_word(config.string());
+    // A socket of its own for each start: the server of the one before may
+    // still be on its way out.
+    const fs::path socket = socket_.path() / ("tmux" + std::to_string(starts_++));
+    tmux_ = "tmux -S " + shell_word(socket.string()) + " -f " + shell_word(config.string());
     std::string command;
     for (const std::string& word : tool_command(CONSOLE_PROBE_PATH))
       command += shell_word(word) + " ";
@@ -141,6 +143,7 @@ class ConsoleRun : public testing::Test {
 
   std::optional<TempDir> folder_{std::in_place};
   TempDir socket_;
+  int starts_ = 0;
   std::string tmux_;
 };
 
