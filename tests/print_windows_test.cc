@@ -44,9 +44,14 @@ std::string words_of(const std::string& text) {
 
 struct TextLine {
   double top;
+  double right;  // where its last word ends
   std::string words;
 };
 using Sheet = std::vector<TextLine>;
+struct SheetSize {
+  double width = 0;
+  double height = 0;
+};
 
 // Runs a tool of this machine in `folder`; whether it succeeded. The
 // wrapper that starts the program under test is not for it.
@@ -56,8 +61,9 @@ bool run_here(const fs::path& folder, const std::string& command) {
 }
 
 // The sheets of a PostScript job as a reader sees them: each line's words
-// in order across, and where the line stands.
-std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& folder) {
+// in order across, and where the line stands; `size`, the first sheet's.
+std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& folder,
+                               SheetSize& size) {
   write_file(folder / "job.ps", postscript);
   EXPECT_TRUE(run_here(folder, "ps2pdf job.ps job.pdf"));
   EXPECT_TRUE(run_here(folder, "pdftotext -bbox job.pdf job.html"));
@@ -65,17 +71,20 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
   struct Word {
     double top;
     double left;
+    double right;
     std::string text;
   };
   std::vector<std::vector<Word>> pages;
-  const std::regex tag(R"re(<page |<word xMin="([^"]*)" yMin="([^"]*)"[^>]*>([^<]*)</word>)re");
+  const std::regex tag(
+      R"re(<page width="([^"]*)" height="([^"]*)"|<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)"[^>]*>([^<]*)</word>)re");
   for (auto match = std::sregex_iterator(html.begin(), html.end(), tag);
        match != std::sregex_iterator(); ++match) {
-    if ((*match)[0].str() == "<page ") {
+    const auto number = [&](int group) { return std::stod((*match)[group].str()); };
+    if ((*match)[1].matched) {
+      if (pages.empty()) size = {number(1), number(2)};
       pages.emplace_back();
     } else if (!pages.empty()) {
-      pages.back().push_back(
-          {std::stod((*match)[2].str()), std::stod((*match)[1].str()), (*match)[3].str()});
+      pages.back().push_back({number(4), number(3), number(5), (*match)[6].str()});
     }
   }
   std::vector<Sheet> sheets;
@@ -86,9 +95,10 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
     Sheet& sheet = sheets.emplace_back();
     for (const Word& word : words) {
       if (sheet.empty() || word.top > sheet.back().top + 0.5) {
-        sheet.push_back({word.top, word.text});
+        sheet.push_back({word.top, word.right, word.text});
       } else {
         sheet.back().words += " " + word.text;
+        sheet.back().right = word.right;
       }
     }
   }
@@ -195,7 +205,8 @@ TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
   const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(declared_pages(jobs[0]), 3);
-  const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder());
+  SheetSize size;
+  const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
   ASSERT_EQ(sheets.size(), 3u);
   for (std::size_t page = 0; page < sheets.size(); ++page) {
     std::vector<std::string> lines;
@@ -208,6 +219,16 @@ TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
   EXPECT_GT(pitch, 0);
   EXPECT_NEAR(sheets[1][0].top - sheets[0][0].top, pitch, pitch / 10);
   EXPECT_NEAR(sheets[2][0].top, sheets[1][0].top, pitch / 10);
+  // The font fills the sheet: 66 lines of this pitch and 80 columns fit it,
+  // and take most of it.
+  EXPECT_LE(66 * pitch, size.height);
+  EXPECT_GT(66 * pitch, 0.85 * size.height);
+  double widest = 0;
+  for (const Sheet& sheet : sheets) {
+    for (const TextLine& line : sheet) widest = std::max(widest, line.right);
+  }
+  EXPECT_LE(widest, size.width);
+  EXPECT_GT(widest, 0.85 * size.width);
 }
 
 TEST_F(PrintWindows, FailingPrinterIsReported) {
