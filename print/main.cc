@@ -25,8 +25,7 @@ constexpr std::string_view help_end =
     "\n"
     "Exit status: 0 when the whole file was printed; 1 when the arguments are\n"
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
-    "A file named --help or --version prints as ./--help or ./--version.\n"
-    "Full documentation: man print\n";
+    "A file named --help or --version prints as ./--help or ./--version.\n";
 
 int run(const std::vector<std::string>& arguments, Console& console) {
   if (arguments.size() != 1) {
@@ -38,6 +37,7 @@ int run(const std::vector<std::string>& arguments, Console& console) {
     console.show(help_text);
     console.show(printer_help());
     console.show(help_end);
+    console.show(documentation_help());
     return 0;
   }
   if (name == "--version") {

@@ -22,3 +22,5 @@ std::string_view printer_help() {
   }
   return "The printer: the path in PRN when it is set; else /dev/usb/lp0 or /dev/lp0.\n";
 }
+
+std::string_view documentation_help() { return "Full documentation: man print\n"; }

@@ -16,5 +16,7 @@ void prepare_process();
 
 // The help's lines on how the printer is chosen.
 std::string_view printer_help();
+// The help's line on where the full documentation is; empty where there is none.
+std::string_view documentation_help();
 
 #endif  // PRINT_PROCESS_H_
