@@ -2,7 +2,12 @@
 // spooler whose queues wine lists as Windows printers: a device path gets the
 // exact stream, a printer with a driver gets the pages drawn one per sheet.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "page_stream_model.h"
@@ -105,6 +111,17 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
   return sheets;
 }
 
+// Waits, for at most `limit`, until `done` holds.
+template <typename Condition>
+bool eventually(Condition done, seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // The page count a PostScript job declares at its end.
 int declared_pages(const std::string& postscript) {
   const std::size_t at = postscript.rfind("%%Pages: ");
@@ -121,6 +138,10 @@ class PrintWindows : public testing::Test {
   }
 
   ToolResult print(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
+    return run_tool(PRINT_PATH, print_run(std::move(args), std::move(variables)));
+  }
+
+  ToolRun print_run(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
     ToolRun run;
     run.args = std::move(args);
     run.directory = spooler->folder();
@@ -129,7 +150,7 @@ class PrintWindows : public testing::Test {
     // Wine reads the command line in the locale's character set.
     run.environment.insert(run.environment.end(), {"PRN", "LC_ALL=C.UTF-8"});
     run.environment.insert(run.environment.end(), variables.begin(), variables.end());
-    return run_tool(PRINT_PATH, run);
+    return run;
   }
 
   std::optional<PrivateSpooler> spooler;
@@ -256,6 +277,38 @@ TEST_F(PrintWindows, FailingPrinterIsReported) {
         << result.err;
   }
   EXPECT_TRUE(spooler->jobs().empty());
+}
+
+TEST_F(PrintWindows, InterruptEndsTheJobUnprinted) {
+  FakePrinter& postscript = spooler->add_driver_queue("postscript", generic_postscript);
+  const fs::path input = spooler->folder() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  // Held open both ways, so that the program's reads wait for more.
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  std::string start;
+  for (int line = 1; line <= 70; ++line) start += "line " + std::to_string(line) + "\r\n";
+  ASSERT_EQ(write(feed, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+
+  StartedTool print(PRINT_PATH, print_run({"input.pipe"}, {"LPDEST=postscript"}));
+  // All of it taken, a page drawn: the job is open and waits for more.
+  const bool waiting = eventually(
+      [&] {
+        int unread = -1;
+        return ioctl(feed, FIONREAD, &unread) == 0 && unread == 0;
+      },
+      seconds(60));
+  kill(print.pid(), SIGINT);
+  const ToolResult result = print.finish();
+  close(feed);
+  ASSERT_TRUE(waiting);
+  // As a shell shows an interrupted program on Linux.
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(result.out, "");
+  // A job printed after all would have reached the printer by now.
+  std::this_thread::sleep_for(seconds(2));
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(postscript.received_anything());
 }
 
 }  // namespace
