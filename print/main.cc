@@ -1,7 +1,7 @@
 // print: copies a file to the printer with a top margin, a form feed and a
 // new margin every 60 lines, and each tab as three spaces.
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +51,13 @@ int run(const std::vector<std::string>& arguments, Console& console) {
     console.explain(describe(name, input.error()));
     return 1;
   }
-  const PrinterChoice choice =
-      choose_printer(std::getenv("PRN"), std::getenv("LPDEST"), std::getenv("PRINTER"));
+  const std::optional<std::string> prn = environment_variable("PRN");
+  const std::optional<std::string> lpdest = environment_variable("LPDEST");
+  const std::optional<std::string> printer_name = environment_variable("PRINTER");
+  const auto text_of = [](const std::optional<std::string>& value) {
+    return value ? value->c_str() : nullptr;
+  };
+  const PrinterChoice choice = choose_printer(text_of(prn), text_of(lpdest), text_of(printer_name));
   const OpenedPrinter opened = open_printer(choice, name);
   if (opened.printer == nullptr) {
     console.show("check printer.\n");

@@ -2,10 +2,18 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 #include "printer.h"
 
 std::vector<std::string> command_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return value;
 }
 
 void prepare_process() {

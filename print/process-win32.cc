@@ -30,6 +30,20 @@ std::vector<std::string> command_arguments(int, char**) {
   return arguments;
 }
 
+std::optional<std::string> environment_variable(const char* name) {
+  // The C runtime's environment is in the ANSI code page too.
+  const std::wstring wide_name = widen(name);
+  const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+  value.resize(length < size ? length : 0);
+  return narrow(value);
+}
+
 void prepare_process() {
   // A printer or a drive that is not ready is reported as a failure, not
   // asked about in a dialogue box.

@@ -1,6 +1,7 @@
 #ifndef PRINT_PROCESS_H_
 #define PRINT_PROCESS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,9 @@
 
 // The words after the program's name, in UTF-8, as the user typed them.
 std::vector<std::string> command_arguments(int argc, char** argv);
+
+// The value of the environment variable `name`, in UTF-8; none when unset.
+std::optional<std::string> environment_variable(const char* name);
 
 // Readies the process so that a printer or file that fails is reported,
 // never an end without a word or a question to the user.

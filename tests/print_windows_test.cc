@@ -163,25 +163,25 @@ TEST_F(PrintWindows, DevicePathGetsTheExactStream) {
   const struct {
     std::string name;
     std::string device;
+    bool linked;  // a device of Windows' own, which wine finds among its drive links
   } cases[] = {
-      {"letter.txt", "capture.prn"},
-      // The wide file name API all the way.
-      {"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac.txt", "capture.prn"},
-      // Windows' own printer devices, which wine finds among its drive links.
-      {"letter.txt", "LPT9"},
-      {"letter.txt", "PRN"},
+      {"letter.txt", "capture.prn", false},
+      // The wide file name API all the way, in the argument and in PRN.
+      {"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac.txt", "capture.prn", false},
+      {"letter.txt", "B\xc3\xbcro.prn", false},
+      {"letter.txt", "LPT9", true},
+      {"letter.txt", "PRN", true},
   };
   const fs::path devices = fs::path(WINE_PREFIX) / "dosdevices";
-  const fs::path capture = spooler->folder() / "capture.prn";
   for (const auto& c : cases) {
+    const fs::path capture = spooler->folder() / (c.linked ? "capture.prn" : c.device);
     write_file(spooler->folder() / c.name, file);
     write_file(capture, "");
-    const bool linked = c.device != "capture.prn";
     std::string link_name = c.device;
     for (char& letter : link_name) letter = static_cast<char>(std::tolower(letter));
-    if (linked) fs::create_symlink(capture, devices / link_name);
+    if (c.linked) fs::create_symlink(capture, devices / link_name);
     const ToolResult result = print({c.name}, {"PRN=" + c.device});
-    if (linked) fs::remove(devices / link_name);
+    if (c.linked) fs::remove(devices / link_name);
     EXPECT_EQ(result.status, 0) << c.device << c.name << result.err;
     EXPECT_EQ(result.out, printed) << c.device << c.name;
     EXPECT_EQ(result.err, "") << c.device << c.name;
