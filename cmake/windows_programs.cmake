@@ -32,7 +32,7 @@ ExternalProject_Add(windows_programs
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BUILD_DIR} --parallel ${WINDOWS_BUILD_JOBS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${WINDOWS_BIN_DIR}/amortize.exe
+  BUILD_BYPRODUCTS ${WINDOWS_BIN_DIR}/amortize.exe ${WINDOWS_BIN_DIR}/print.exe
 )
 
 if(BUILD_TESTING)

@@ -11,7 +11,7 @@ class Console {
   void show(std::string_view text, std::string_view name = "", std::string_view rest = "");
   // One line "print: <reason>" on standard error.
   void explain(std::string_view reason);
-  // The errno of the first failed write to standard output; 0 if none.
+  // The system's code for the first failed write to standard output; 0 if none.
   int error() const { return error_; }
 
  private:

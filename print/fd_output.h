@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Writes all `count` bytes to `fd`, going on after interruptions and partial
-// writes; false, with errno set, when the descriptor fails.
+// writes; false, with errno set, when the descriptor fails. POSIX only: on
+// Windows the console and the printer write through their handles.
 bool write_all(int fd, const void* bytes, std::size_t count);
 
 // "NAME: <the error's text>", as print names what failed.

@@ -17,7 +17,7 @@ class FileSource : public ByteSource {
   // read (a directory, say) fails here, before the printer is touched.
   bool open(const char* path);
   int next() override;
-  // The errno of the failed open or read; 0 while none has failed.
+  // The system's code for the failed open or read; 0 while none has failed.
   int error() const { return error_; }
 
  private:

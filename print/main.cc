@@ -1,17 +1,17 @@
 // print: copies a file to the printer with a top margin, a form feed and a
 // new margin every 60 lines, and each tab as three spaces.
 
-#include <signal.h>
-
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.h"
 #include "fd_output.h"
 #include "file_source.h"
 #include "page_stream.h"
 #include "printer.h"
+#include "process.h"
 
 namespace {
 
@@ -21,29 +21,23 @@ constexpr std::string_view help_text =
     "feed and a new margin every 60 lines (counted by carriage returns), and each\n"
     "tab as three spaces. Every other byte goes out unchanged.\n"
     "\n";
-constexpr std::string_view help_printer_with_spooler =
-    "The printer: the path in PRN when it is set; else the print spooler's\n"
-    "destination LPDEST, else PRINTER; else /dev/usb/lp0 or /dev/lp0; else the\n"
-    "spooler's default destination.\n";
-constexpr std::string_view help_printer_devices_only =
-    "The printer: the path in PRN when it is set; else /dev/usb/lp0 or /dev/lp0.\n";
 constexpr std::string_view help_end =
     "\n"
     "Exit status: 0 when the whole file was printed; 1 when the arguments are\n"
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
-    "A file named --help or --version prints as ./--help or ./--version.\n"
-    "Full documentation: man print\n";
+    "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(int argc, char** argv, Console& console) {
-  if (argc != 2) {
+int run(const std::vector<std::string>& arguments, Console& console) {
+  if (arguments.size() != 1) {
     console.show("\nUsage: Print filename.ext\n");
     return 1;
   }
-  const std::string_view name = argv[1];
+  const std::string& name = arguments[0];
   if (name == "--help") {
     console.show(help_text);
-    console.show(has_spooler() ? help_printer_with_spooler : help_printer_devices_only);
+    console.show(printer_help());
     console.show(help_end);
+    console.show(documentation_help());
     return 0;
   }
   if (name == "--version") {
@@ -52,13 +46,18 @@ int run(int argc, char** argv, Console& console) {
   }
 
   FileSource input;
-  if (!input.open(argv[1])) {
+  if (!input.open(name.c_str())) {
     console.show("couldn't open ", name, " for reading.\n");
     console.explain(describe(name, input.error()));
     return 1;
   }
-  const PrinterChoice choice =
-      choose_printer(std::getenv("PRN"), std::getenv("LPDEST"), std::getenv("PRINTER"));
+  const std::optional<std::string> prn = environment_variable("PRN");
+  const std::optional<std::string> lpdest = environment_variable("LPDEST");
+  const std::optional<std::string> printer_name = environment_variable("PRINTER");
+  const auto text_of = [](const std::optional<std::string>& value) {
+    return value ? value->c_str() : nullptr;
+  };
+  const PrinterChoice choice = choose_printer(text_of(prn), text_of(lpdest), text_of(printer_name));
   const OpenedPrinter opened = open_printer(choice, name);
   if (opened.printer == nullptr) {
     console.show("check printer.\n");
@@ -86,11 +85,9 @@ int run(int argc, char** argv, Console& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A printer pipe whose reader has gone, or a spooler connection that
-  // closes, is a printer failure to report.
-  signal(SIGPIPE, SIG_IGN);
+  prepare_process();
   Console console;
-  const int status = run(argc, argv, console);
+  const int status = run(command_arguments(argc, argv), console);
   if (console.error() != 0) {
     console.explain(describe("write error", console.error()));
     return 1;

@@ -29,11 +29,6 @@ PrinterChoice choose_printer(const char* prn, const char* lpdest, const char* pr
   return {PrinterChoice::Kind::usual, ""};
 }
 
-const std::vector<std::string>& usual_devices() {
-  static const std::vector<std::string> devices = {"/dev/usb/lp0", "/dev/lp0"};
-  return devices;
-}
-
 OpenedPrinter open_printer(const PrinterChoice& choice, std::string_view title) {
   OpenedPrinter opened;
   std::string failure;

@@ -227,7 +227,7 @@ TEST_F(AmortizeRun, FileThatCannotBeCreatedShowsScheduleOnceAndFails) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(given_payment_questions + "cant open amortize.txt" + crlf +
                                    worked_example_file()));
-  EXPECT_EQ(result.err, std::string("amortize: amortize.txt: ") + DIRECTORY_TEXT + crlf);
+  EXPECT_EQ(result.err, std::string("amortize: amortize.txt: ") + FOLDER_TEXT + crlf);
 }
 
 TEST_F(AmortizeRun, FullDiskIsReportedNotClaimedSaved) {

@@ -277,7 +277,8 @@ TEST_F(HostilePrint, ClosedStandardOutputIsReported) {
     write_file(path("out.prn"), "");
     const ToolResult result = print("letter.txt", "out.prn", true, close_input);
     EXPECT_EQ(result.status, 1) << close_input;
-    EXPECT_EQ(result.err, "print: write error: Bad file descriptor" + crlf) << close_input;
+    EXPECT_EQ(result.err, std::string("print: write error: ") + BAD_HANDLE_TEXT + crlf)
+        << close_input;
     EXPECT_EQ(read_file(path("out.prn")), "\r\n\r\n\r\nhello\r\n") << close_input;
   }
 }

@@ -70,16 +70,19 @@ TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
       {{"NoSuch.TXT"},
        "capture.prn",
        "couldn't open NoSuch.TXT for reading.\r\n",
-       "print: NoSuch.TXT: No such file or directory\r\n"},
+       std::string("print: NoSuch.TXT: ") + NO_SUCH_FILE_TEXT + "\r\n"},
       {{"folder"},
        "capture.prn",
        "couldn't open folder for reading.\r\n",
-       "print: folder: Is a directory\r\n"},
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
       {{"letter.txt"},
        "missing.prn",
        check_printer,
-       "print: missing.prn: No such file or directory\r\n"},
-      {{"letter.txt"}, "folder", check_printer, "print: folder: Is a directory\r\n"},
+       std::string("print: missing.prn: ") + NO_SUCH_FILE_TEXT + "\r\n"},
+      {{"letter.txt"},
+       "folder",
+       check_printer,
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
   };
   for (const auto& c : cases) {
     const ToolResult result = run(c.args, c.printer);
@@ -95,7 +98,7 @@ TEST_F(PrintRun, FullPrinterIsAFailure) {
   const ToolResult result = run({"letter.txt"}, "/dev/full");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
-  EXPECT_EQ(result.err, "print: /dev/full: No space left on device\r\n");
+  EXPECT_EQ(result.err, std::string("print: /dev/full: ") + DISK_FULL_TEXT + "\r\n");
 }
 
 TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
@@ -197,7 +200,7 @@ TEST_F(PrintRun, FullConsoleIsReported) {
   tool_run.output_path = "/dev/full";
   const ToolResult result = run_tool(PRINT_PATH, tool_run);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "print: write error: No space left on device\r\n");
+  EXPECT_EQ(result.err, std::string("print: write error: ") + DISK_FULL_TEXT + "\r\n");
 }
 
 }  // namespace

@@ -4,13 +4,42 @@
 # and a second user do not carry over to wine, which runs as its prefix's
 # owner only.
 add_end_to_end_test(amortize_run_test)
-add_end_to_end_test(hostile_run_test FILTER "Hostile.*:-Hostile.FilesThatCannotBeWritten")
+# A program that wine starts with standard input and output both closed
+# finds wine's own descriptors in their places, so print's case of it is
+# left out as well.
+add_end_to_end_test(hostile_run_test
+  FILTER "Hostile*:-Hostile.FilesThatCannotBeWritten:HostilePrint.ClosedStandardOutputIsReported"
+  PROPERTIES RESOURCE_LOCK wine_printers)
+find_program(TMUX tmux)
+optional_group("the Windows console cases" "${TMUX}" tmux)
 add_end_to_end_test(amortize_console_test)
 target_compile_definitions(amortize_console_test PRIVATE
   CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
+# Every print.exe that starts brings wine's one list of printers for the
+# prefix (and its default) in line with the spooler that process sees, so
+# the cases that start it run one at a time. A named pipe for a printer is
+# POSIX's: Windows has none.
+add_end_to_end_test(print_run_test
+  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter"
+  PROPERTIES RESOURCE_LOCK wine_printers)
+# Windows' printers are the private spooler's queues, as wine lists them.
+if(PRINT_SPOOLER)
+  find_program(PS2PDF ps2pdf)
+  find_program(PDFTOTEXT pdftotext)
+  if(spooler_programs AND PS2PDF AND PDFTOTEXT)
+    set(pages_read_back ON)
+  else()
+    set(pages_read_back OFF)
+  endif()
+  optional_group("print.exe's pages, read back" "${pages_read_back}" "ghostscript poppler-utils")
+  add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
+  # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
+  target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix")
+endif()
 
 # Whole schedules against a separate model of the arithmetic and the money field.
 find_package(Python3 COMPONENTS Interpreter QUIET)
+optional_group("whole schedules against a separate model" "${Python3_FOUND}" python3)
 if(Python3_FOUND)
   add_test(NAME schedule_model
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py ${amortize_program} 200)

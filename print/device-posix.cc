@@ -44,3 +44,8 @@ bool DevicePrinter::finish() {
   fail(errno);
   return false;
 }
+
+const std::vector<std::string>& usual_devices() {
+  static const std::vector<std::string> devices = {"/dev/usb/lp0", "/dev/lp0"};
+  return devices;
+}

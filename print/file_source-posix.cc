@@ -1,0 +1,31 @@
+#include "file_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSource::open(const char* path) {
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  fill();
+  return error_ == 0;
+}
+
+bool FileSource::fill() {
+  ssize_t count;
+  do {
+    count = ::read(fd_, buffer_, sizeof buffer_);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) error_ = errno;
+  begin_ = 0;
+  end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
+  return end_ > 0;
+}
