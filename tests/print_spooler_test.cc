@@ -54,17 +54,6 @@ bool usual_device_opens() {
   return false;
 }
 
-// Waits, for at most `limit`, until `done` holds.
-template <typename Condition>
-bool eventually(Condition done, seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 class PrintSpooler : public testing::Test {
  protected:
   void SetUp() override {

@@ -111,17 +111,6 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
   return sheets;
 }
 
-// Waits, for at most `limit`, until `done` holds.
-template <typename Condition>
-bool eventually(Condition done, seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 // The page count a PostScript job declares at its end.
 int declared_pages(const std::string& postscript) {
   const std::size_t at = postscript.rfind("%%Pages: ");

@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed at the end.
@@ -79,6 +81,17 @@ std::vector<std::string> tool_environment(const std::vector<std::string>& change
 
 // The user id `unprivileged` runs as.
 constexpr int unprivileged_user = 65534;
+
+// Waits, for at most `limit`, until `done` holds.
+template <typename Condition>
+bool eventually(Condition done, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);
