@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "page_fit.h"
 #include "page_stream.h"
 
 // Where laid-out sheets go: a printer that draws text, not one that takes bytes.
@@ -25,8 +26,8 @@ class SheetSink {
 class PageLayout : public ByteSink {
  public:
   // What fits the printable area of a sheet.
-  static constexpr int columns = 80;
-  static constexpr int lines = 66;
+  static constexpr int columns = fit_columns;
+  static constexpr int lines = fit_lines;
 
   explicit PageLayout(SheetSink& sheets);
 
