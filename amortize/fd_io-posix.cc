@@ -20,4 +20,6 @@ int write_all(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+int close_fd(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
 std::string error_text(int error) { return std::strerror(error); }

@@ -25,6 +25,12 @@ int write_all(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+int close_fd(int fd) {
+  if (_close(fd) == 0) return 0;
+  const DWORD error = GetLastError();
+  return error != 0 ? static_cast<int>(error) : ERROR_WRITE_FAULT;
+}
+
 std::string error_text(int error) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "fd_writer.h"
-
 namespace {
 
 // open() that never waits: O_NONBLOCK is set for the open alone, so a FIFO
@@ -25,32 +23,11 @@ int open_without_waiting(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-class FdOutputFile : public OutputFile {
- public:
-  explicit FdOutputFile(int fd) : fd_(fd), writer_(fd) {}
-  ~FdOutputFile() override { close(); }
-
-  void write(std::string_view text) override { writer_.write(text); }
-  bool flush() override { return writer_.flush(); }
-  int close() override {
-    if (fd_ < 0) return close_error_;
-    close_error_ = writer_.flush() ? 0 : writer_.error();
-    if (::close(fd_) != 0 && close_error_ == 0) close_error_ = errno;
-    fd_ = -1;
-    return close_error_;
-  }
-
- private:
-  int fd_;
-  FdWriter writer_;
-  int close_error_ = 0;
-};
-
 }  // namespace
 
 CreatedFile create_output_file(const char* name) {
   const int fd =
       open_without_waiting(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return {nullptr, errno};
-  return {std::make_unique<FdOutputFile>(fd)};
+  return {output_file_on(fd)};
 }

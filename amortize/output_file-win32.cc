@@ -6,33 +6,7 @@
 
 #include <string>
 
-#include "fd_writer.h"
-
 namespace {
-
-class HandleOutputFile : public OutputFile {
- public:
-  explicit HandleOutputFile(int fd) : fd_(fd), writer_(fd) {}
-  ~HandleOutputFile() override { close(); }
-
-  void write(std::string_view text) override { writer_.write(text); }
-  bool flush() override { return writer_.flush(); }
-  int close() override {
-    if (fd_ < 0) return close_error_;
-    close_error_ = writer_.flush() ? 0 : writer_.error();
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
-    // Data the system still holds for the file may fail to reach it only now.
-    if (!FlushFileBuffers(handle) && close_error_ == 0) close_error_ = GetLastError();
-    _close(fd_);
-    fd_ = -1;
-    return close_error_;
-  }
-
- private:
-  int fd_;
-  FdWriter writer_;
-  int close_error_ = 0;
-};
 
 std::wstring wide_from_utf8(const char* text) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -58,5 +32,5 @@ CreatedFile create_output_file(const char* name) {
     CloseHandle(handle);
     return {nullptr, ERROR_TOO_MANY_OPEN_FILES};
   }
-  return {std::make_unique<HandleOutputFile>(fd)};
+  return {output_file_on(fd)};
 }
