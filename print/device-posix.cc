@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,11 @@ bool DevicePrinter::finish() {
   if (::close(fd) == 0) return true;
   fail(errno);
   return false;
+}
+
+bool device_present(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
 const std::vector<std::string>& usual_devices() {

@@ -66,6 +66,11 @@ bool DevicePrinter::finish() {
   return false;
 }
 
+bool device_present(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
+         GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
 // Windows has no printer device of its own to try: its default printer is the usual one.
 const std::vector<std::string>& usual_devices() {
   static const std::vector<std::string> devices;

@@ -33,4 +33,9 @@ class DevicePrinter : public Printer {
   std::string failure_;
 };
 
+// Whether anything is at `path`. Most machines have no printer device at
+// all: a usual device that is not there is no failure worth a line, while
+// one that is there and fails is.
+bool device_present(const std::string& path);
+
 #endif  // PRINT_DEVICE_H_

@@ -1,21 +1,11 @@
 #include "printer.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "device.h"
 #include "spooler.h"
 
 namespace {
 
 bool is_set(const char* variable) { return variable != nullptr && *variable != '\0'; }
-
-// Most machines have no printer device at all: a usual device that is not
-// there is no failure worth a line, but one that is there and fails is.
-bool missing(const std::string& device) {
-  std::error_code error;
-  return !std::filesystem::exists(device, error) && !error;
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ OpenedPrinter open_printer(const PrinterChoice& choice, std::string_view title) 
       break;
     case PrinterChoice::Kind::usual:
       for (const std::string& device : usual_devices()) {
-        if (missing(device)) continue;
+        if (!device_present(device)) continue;
         opened.printer = DevicePrinter::open(device, failure);
         if (opened.printer != nullptr) return opened;
         opened.failures.push_back(failure);
