@@ -36,14 +36,15 @@ class OutputFile {
   virtual void write(std::string_view text) = 0;
   // False once any write has failed.
   virtual bool flush() = 0;
-  // 0 when every byte reached the file, else the errno of the first failure.
+  // 0 when every byte reached the file, else the system's code for the first
+  // failure (errno, or Windows' error code).
   virtual int close() = 0;
 };
 
 // A newly created file, or why there is none.
 struct CreatedFile {
   std::unique_ptr<OutputFile> file;  // null when the file could not be created
-  int error = 0;                     // then the errno of the failure
+  int error = 0;                     // then the system's code for the failure
 };
 
 // What the dialogue and the schedule report share on the console.

@@ -13,7 +13,8 @@ enum class Outcome {
 // What main needs of a run's end: the status, and the reason it tells.
 struct RunEnd {
   Outcome outcome;
-  // errno of the schedule file's failure: file_not_created, file_not_written.
+  // The system's code for the schedule file's failure (file_not_created,
+  // file_not_written), as the file gave it.
   int file_error = 0;
 };
 

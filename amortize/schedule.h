@@ -17,7 +17,8 @@ struct ScheduleEnd {
   // 32 bits: long schedules (a payment of 30 on 1000000 takes 33334 months)
   // count on without wrapping.
   std::int32_t month_number;
-  // errno of the schedule file's failure: file_not_created, file_not_written.
+  // The system's code for the schedule file's failure (file_not_created,
+  // file_not_written), as the file gave it.
   int file_error = 0;
 };
 
