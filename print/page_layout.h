@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "page_fit.h"
 #include "page_stream.h"
 
 // Where laid-out sheets go: a printer that draws text, not one that takes bytes.
@@ -26,8 +25,8 @@ class SheetSink {
 class PageLayout : public ByteSink {
  public:
   // What fits the printable area of a sheet.
-  static constexpr int columns = fit_columns;
-  static constexpr int lines = fit_lines;
+  static constexpr int columns = 80;
+  static constexpr int lines = 66;
 
   explicit PageLayout(SheetSink& sheets);
 

@@ -1,0 +1,258 @@
+// Sheets drawn as the pages of a PDF document with cairo, in a fixed-pitch
+// font found through fontconfig.
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <optional>
+#include <vector>
+
+#include "pdf_canvas.h"
+
+namespace {
+
+// The font asked for by name; any other fixed-pitch font will do.
+constexpr const char* wanted_family = "DejaVu Sans Mono";
+constexpr const char* fallback_family = "monospace";
+
+struct FreePattern {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FreeFontFace {
+  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+};
+struct FreeScaledFont {
+  void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
+};
+struct FreeFontOptions {
+  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+struct FreeSurface {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct FreeContext {
+  void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+using Pattern = std::unique_ptr<FcPattern, FreePattern>;
+using FontFace = std::unique_ptr<cairo_font_face_t, FreeFontFace>;
+using ScaledFont = std::unique_ptr<cairo_scaled_font_t, FreeScaledFont>;
+using FontOptions = std::unique_ptr<cairo_font_options_t, FreeFontOptions>;
+using Surface = std::unique_ptr<cairo_surface_t, FreeSurface>;
+using Context = std::unique_ptr<cairo_t, FreeContext>;
+
+// The font's own outlines and advances: hinting would move glyphs off the
+// columns they are placed in.
+FontOptions unhinted_options() {
+  FontOptions options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  return options;
+}
+
+// The best fixed-pitch font the system's configuration offers; null when it
+// has none. A font of the name asked for that is not fixed pitch is no use:
+// the columns would not line up in a copy of the text.
+Pattern find_fixed_pitch_font(std::string& failure) {
+  Pattern wanted(FcPatternCreate());
+  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted_family));
+  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback_family));
+  FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
+  FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
+  if (!FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern)) {
+    failure = "cannot read the font configuration";
+    return nullptr;
+  }
+  FcDefaultSubstitute(wanted.get());
+  FcResult result = FcResultNoMatch;
+  Pattern found(FcFontMatch(nullptr, wanted.get(), &result));
+  int spacing = FC_PROPORTIONAL;
+  FcBool scalable = FcFalse;
+  FcChar8* file = nullptr;
+  if (found == nullptr || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch ||
+      FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch ||
+      spacing != FC_MONO ||
+      FcPatternGetBool(found.get(), FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) {
+    failure = std::string("no fixed-pitch font found (") + wanted_family + " or another " +
+              fallback_family + " font)";
+    return nullptr;
+  }
+  return found;
+}
+
+std::string cairo_failure(const std::string& what, cairo_status_t status) {
+  return what + ": " + cairo_status_to_string(status);
+}
+
+std::string utf8_of(char32_t character) {
+  std::string text;
+  if (character < 0x80) {
+    text += static_cast<char>(character);
+  } else if (character < 0x800) {
+    text += static_cast<char>(0xc0 | character >> 6);
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  } else if (character < 0x10000) {
+    text += static_cast<char>(0xe0 | character >> 12);
+    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | character >> 18);
+    text += static_cast<char>(0x80 | (character >> 12 & 0x3f));
+    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  }
+  return text;
+}
+
+class PdfCanvas : public PdfSheets {
+ public:
+  PdfCanvas(ByteSink& output, FontFace face, std::string font_name)
+      : output_(output), face_(std::move(face)), font_name_(std::move(font_name)) {}
+  ~PdfCanvas() override {
+    // A document given up part-way is never finished: nothing more is written.
+    context_.reset();
+    if (surface_ != nullptr && !finished_) {
+      abandoned_ = true;
+      cairo_surface_finish(surface_.get());
+    }
+  }
+
+  bool start(const Media& media, std::string_view title, std::string& failure) {
+    const FontOptions options = unhinted_options();
+    cairo_matrix_t unit;
+    cairo_matrix_init_identity(&unit);
+    const ScaledFont probe(cairo_scaled_font_create(face_.get(), &unit, &unit, options.get()));
+    cairo_text_extents_t extents{};
+    cairo_scaled_font_text_extents(probe.get(), "0", &extents);
+    if (const cairo_status_t status = cairo_scaled_font_status(probe.get());
+        status != CAIRO_STATUS_SUCCESS) {
+      failure = cairo_failure("cannot load the font " + font_name_, status);
+      return false;
+    }
+    if (!(extents.x_advance > 0)) {
+      failure = "cannot load the font " + font_name_ + ": its glyphs have no width";
+      return false;
+    }
+    const std::optional<SheetGeometry> geometry = sheet_geometry(media, extents.x_advance);
+    if (!geometry) {
+      failure = "cannot make the PDF document: the paper has no printable area";
+      return false;
+    }
+    geometry_ = *geometry;
+    surface_.reset(cairo_pdf_surface_create_for_stream(write_to_output, this, geometry_.width,
+                                                       geometry_.height));
+    const std::string document_title(title);
+    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
+                                   document_title.c_str());
+    context_.reset(cairo_create(surface_.get()));
+    cairo_set_font_face(context_.get(), face_.get());
+    cairo_set_font_size(context_.get(), geometry_.font_size);
+    cairo_set_font_options(context_.get(), options.get());
+    return healthy(failure);
+  }
+
+  bool print_sheet(const std::vector<std::u32string>& rows) override {
+    cairo_t* const context = context_.get();
+    cairo_scaled_font_t* const font = cairo_get_scaled_font(context);
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+      const std::u32string& row = rows[line];
+      const std::size_t first = row.find_first_not_of(U' ');
+      if (first == std::u32string::npos) continue;
+      const std::size_t end = row.find_last_not_of(U' ') + 1;
+      std::string text;
+      for (std::size_t column = first; column < end; ++column) text += utf8_of(row[column]);
+      cairo_glyph_t* glyphs = nullptr;
+      int glyph_count = 0;
+      cairo_text_cluster_t* clusters = nullptr;
+      int cluster_count = 0;
+      cairo_text_cluster_flags_t flags{};
+      // One glyph for each character: a fixed-pitch font has no ligatures,
+      // and a character it lacks gets its replacement glyph.
+      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()),
+                                           &glyphs, &glyph_count, &clusters, &cluster_count,
+                                           &flags) != CAIRO_STATUS_SUCCESS) {
+        return fail_drawing();
+      }
+      // Each glyph at its own column, whatever the font's advance.
+      const double baseline =
+          geometry_.top + static_cast<double>(line) * geometry_.line_height + geometry_.baseline;
+      for (int i = 0; i < glyph_count && i < static_cast<int>(end - first); ++i) {
+        glyphs[i].x = geometry_.left + static_cast<double>(first + static_cast<std::size_t>(i)) *
+                                           geometry_.column_width;
+        glyphs[i].y = baseline;
+      }
+      cairo_show_text_glyphs(context, text.data(), static_cast<int>(text.size()), glyphs,
+                             glyph_count, clusters, cluster_count, flags);
+      cairo_glyph_free(glyphs);
+      cairo_text_cluster_free(clusters);
+    }
+    cairo_show_page(context);
+    std::string failure;
+    if (healthy(failure)) return true;
+    failure_ = failure;
+    return false;
+  }
+
+  bool finish() override {
+    context_.reset();
+    finished_ = true;
+    cairo_surface_finish(surface_.get());
+    return healthy(failure_);
+  }
+
+  std::string failure() const override { return failure_; }
+
+ private:
+  static cairo_status_t write_to_output(void* closure, const unsigned char* bytes,
+                                        unsigned int count) {
+    auto* canvas = static_cast<PdfCanvas*>(closure);
+    if (canvas->abandoned_ || canvas->output_failed_) return CAIRO_STATUS_WRITE_ERROR;
+    if (canvas->output_.write(bytes, count)) return CAIRO_STATUS_SUCCESS;
+    canvas->output_failed_ = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  bool fail_drawing() {
+    std::string failure;
+    if (healthy(failure)) failure = "cannot draw the text";
+    failure_ = failure;
+    return false;
+  }
+
+  // False, with why, once the document cannot be made or could not be handed over.
+  bool healthy(std::string& failure) const {
+    cairo_status_t status =
+        context_ != nullptr ? cairo_status(context_.get()) : CAIRO_STATUS_SUCCESS;
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_.get());
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    failure = output_failed_ ? "" : cairo_failure("cannot make the PDF document", status);
+    return false;
+  }
+
+  ByteSink& output_;
+  FontFace face_;
+  std::string font_name_;
+  SheetGeometry geometry_{};
+  Surface surface_;
+  Context context_;
+  std::string failure_;
+  bool output_failed_ = false;
+  bool abandoned_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, std::string_view title,
+                                           ByteSink& output, std::string& failure) {
+  const Pattern font = find_fixed_pitch_font(failure);
+  if (font == nullptr) return nullptr;
+  FcChar8* file = nullptr;
+  FcPatternGetString(font.get(), FC_FILE, 0, &file);
+  FontFace face(cairo_ft_font_face_create_for_pattern(font.get()));
+  auto canvas =
+      std::make_unique<PdfCanvas>(output, std::move(face), reinterpret_cast<const char*>(file));
+  if (!canvas->start(media, title, failure)) return nullptr;
+  return canvas;
+}
