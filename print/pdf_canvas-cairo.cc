@@ -17,6 +17,9 @@ namespace {
 constexpr const char* wanted_family = "DejaVu Sans Mono";
 constexpr const char* fallback_family = "monospace";
 
+struct FreeConfig {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
 struct FreePattern {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
@@ -35,6 +38,7 @@ struct FreeSurface {
 struct FreeContext {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
+using Config = std::unique_ptr<FcConfig, FreeConfig>;
 using Pattern = std::unique_ptr<FcPattern, FreePattern>;
 using FontFace = std::unique_ptr<cairo_font_face_t, FreeFontFace>;
 using ScaledFont = std::unique_ptr<cairo_scaled_font_t, FreeScaledFont>;
@@ -55,18 +59,24 @@ FontOptions unhinted_options() {
 // has none. A font of the name asked for that is not fixed pitch is no use:
 // the columns would not line up in a copy of the text.
 Pattern find_fixed_pitch_font(std::string& failure) {
+  // A configuration of this document's own, let go with it.
+  const Config config(FcInitLoadConfigAndFonts());
+  if (config == nullptr) {
+    failure = "cannot read the font configuration";
+    return nullptr;
+  }
   Pattern wanted(FcPatternCreate());
   FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted_family));
   FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback_family));
   FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
   FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern)) {
+  if (!FcConfigSubstitute(config.get(), wanted.get(), FcMatchPattern)) {
     failure = "cannot read the font configuration";
     return nullptr;
   }
   FcDefaultSubstitute(wanted.get());
   FcResult result = FcResultNoMatch;
-  Pattern found(FcFontMatch(nullptr, wanted.get(), &result));
+  Pattern found(FcFontMatch(config.get(), wanted.get(), &result));
   int spacing = FC_PROPORTIONAL;
   FcBool scalable = FcFalse;
   FcChar8* file = nullptr;
