@@ -7,3 +7,15 @@ int FileSource::next() {
   }
   return buffer_[begin_++];
 }
+
+bool FileSource::look_ahead(const std::function<void(const unsigned char*, std::size_t)>& look) {
+  if (!rereadable() && !start_copy()) return false;
+  // The block `open` read comes first.
+  while (end_ > begin_) {
+    look(buffer_ + begin_, end_ - begin_);
+    if (copy_fd_ >= 0 && !add_to_copy(buffer_ + begin_, end_ - begin_)) return false;
+    if (!fill()) break;
+  }
+  if (error_ != 0) return false;
+  return restart();
+}

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "characters.h"
 #include "console.h"
+#include "drawn_printer.h"
 #include "fd_output.h"
 #include "file_source.h"
 #include "page_stream.h"
@@ -65,13 +67,25 @@ int run(const std::vector<std::string>& arguments, Console& console) {
     return 1;
   }
   Printer& printer = *opened.printer;
-  const CopyResult result = copy_to_printer(input, printer);
-  if (result == CopyResult::read_failed) {
+  const auto read_failed = [&] {
     printer.cancel();
     console.show("couldn't read ", name, ".\n");
-    console.explain(describe(name, input.error()));
+    const std::string copy = input.failed_copy();
+    console.explain(describe(copy.empty() ? name : copy, input.error()));
     return 1;
+  };
+  // A printer that draws the characters needs the file's character set, and
+  // so the whole file, before its first sheet.
+  if (auto* drawn = dynamic_cast<DrawnPrinter*>(&printer)) {
+    CharacterSetCheck check;
+    if (!input.look_ahead(
+            [&check](const unsigned char* bytes, std::size_t count) { check.add(bytes, count); })) {
+      return read_failed();
+    }
+    drawn->read_as(check.result());
   }
+  const CopyResult result = copy_to_printer(input, printer);
+  if (result == CopyResult::read_failed) return read_failed();
   if (result == CopyResult::printer_failed || !printer.finish()) {
     printer.cancel();
     console.show("check printer.\n");

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "page_layout.h"
+#include "drawn_printer.h"
 #include "pdf_canvas.h"
 #include "sheet_geometry.h"
 
@@ -252,44 +252,34 @@ class RawJob : public Printer {
   std::unique_ptr<SpoolerDocument> document_;
 };
 
-// A rendering queue's job: the stream laid out on sheets and drawn as PDF.
-class DrawnJob : public Printer, private SheetSink {
+// A rendering queue's document: the sheets drawn as PDF, handed over page
+// by page.
+class PdfDocument : public SheetCanvas {
  public:
-  explicit DrawnJob(std::unique_ptr<SpoolerDocument> document) : document_(std::move(document)) {}
-  ~DrawnJob() override {
+  explicit PdfDocument(std::unique_ptr<SpoolerDocument> document)
+      : document_(std::move(document)) {}
+  ~PdfDocument() override {
     // The drawing goes first: it writes into the document.
-    canvas_.reset();
+    sheets_.reset();
   }
-  void draw_with(std::unique_ptr<PdfSheets> canvas) { canvas_ = std::move(canvas); }
+  void draw_with(std::unique_ptr<PdfSheets> sheets) { sheets_ = std::move(sheets); }
   SpoolerDocument& document() { return *document_; }
 
-  bool write(const unsigned char* bytes, std::size_t count) override {
-    return layout_.write(bytes, count) || fail();
+  bool print_sheet(const std::vector<std::u32string>& rows) override {
+    return sheets_->print_sheet(rows);
   }
-  bool finish() override {
-    if (!layout_.finish() || !canvas_->finish()) return fail();
-    return document_->finish() || fail();
-  }
-  void cancel() override {
-    canvas_.reset();
-    document_->cancel();
-  }
+  bool finish() override { return sheets_->finish() && document_->finish(); }
+  // What is drawn of it is never finished: it goes with the document.
+  void cancel() override { document_->cancel(); }
+  // A document that could not be made says why; else the spooler's failure.
   std::string failure() const override {
-    const std::string drawing = canvas_ != nullptr ? canvas_->failure() : "";
+    const std::string drawing = sheets_ != nullptr ? sheets_->failure() : "";
     return drawing.empty() ? document_->failure() : document_->label() + ": " + drawing;
   }
 
  private:
-  bool print_sheet(const std::vector<std::wstring>& rows) override {
-    std::vector<std::u32string> sheet;
-    for (const std::wstring& row : rows) sheet.emplace_back(row.begin(), row.end());
-    return canvas_->print_sheet(sheet);
-  }
-  bool fail() { return false; }
-
   std::unique_ptr<SpoolerDocument> document_;
-  std::unique_ptr<PdfSheets> canvas_;
-  PageLayout layout_{*this};
+  std::unique_ptr<PdfSheets> sheets_;
 };
 
 }  // namespace
@@ -364,20 +354,20 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
     }
     return std::make_unique<RawJob>(std::move(document));
   }
-  // The font is found before the job is made: without one there is nothing
-  // to withdraw.
-  auto job = std::make_unique<DrawnJob>(std::move(document));
+  // The font is found, and the grid laid on the sheet, before the job is
+  // made: what cannot be drawn leaves nothing to withdraw.
+  auto pdf = std::make_unique<PdfDocument>(std::move(document));
   std::string drawing_failure;
-  std::unique_ptr<PdfSheets> canvas =
-      open_pdf_sheets(media, job_title, job->document(), drawing_failure);
-  if (canvas == nullptr) {
+  std::unique_ptr<PdfSheets> sheets =
+      open_pdf_sheets(media, job_title, pdf->document(), drawing_failure);
+  if (sheets == nullptr) {
     failure = label + ": " + drawing_failure;
     return nullptr;
   }
-  job->draw_with(std::move(canvas));
-  if (!job->document().start(job_title, format, options)) {
-    failure = job->document().failure();
+  pdf->draw_with(std::move(sheets));
+  if (!pdf->document().start(job_title, format, options)) {
+    failure = pdf->document().failure();
     return nullptr;
   }
-  return job;
+  return std::make_unique<DrawnPrinter>(std::move(pdf));
 }

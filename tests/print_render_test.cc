@@ -397,6 +397,22 @@ TEST_F(RenderedPrint, EveryCharacterOfTheFileComesOutAsWritten) {
     std::string file;
     Sheets sheets;
   } cases[] = {
+      // Not UTF-8, so code page 437: box drawing, accents, and its last row
+      // of characters, 0xF0 to 0xFE, after which an old renderer stopped.
+      {"cp437.txt",
+       "\xc9\xcd\xcd\xcb\xcd\xcd\xbb\r\n"
+       "\xba\x82t\xe9\xba\xab \xba caf\x82\r\n"
+       "\xc8\xcd\xcd\xca\xcd\xcd\xbc\r\n"
+       "\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe end\r\n"
+       "\xb0\xb1\xb2\xdb \x9c\x9d \xe0\xe1\xe3\xe4 \x84\x94\x81\r\n",
+       {{"╔══╦══╗", "║étΘ║½ ║ café", "╚══╩══╝", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ end", "░▒▓█ £¥ αßπΣ äöü"}}},
+      // Valid UTF-8 throughout: accents, the euro, box drawing, a
+      // character past U+FFFF and one the font lacks, each in one column.
+      {"utf8.txt",
+       "caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 5 \xe2\x82\xac\r\n"
+       "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xf0\x9d\x99\xb0\xf0\x9d\x99\xb1|ok\r\n"
+       "\xe2\x94\x94\xe2\x94\x80\xe2\x94\x98 \xf0\x9f\x98\x80|ok\r\n",
+       {{"café crème à 5 €", "┌─┐ 𝙰𝙱|ok", "└─┘ 😀|ok"}}},
       // The carriage of a line printer: past column 80 the line goes on
       // below, and a form feed starts the next sheet.
       {"carriage.txt",
