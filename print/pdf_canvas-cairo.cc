@@ -5,8 +5,12 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf_canvas.h"
@@ -95,8 +99,7 @@ std::string cairo_failure(const std::string& what, cairo_status_t status) {
   return what + ": " + cairo_status_to_string(status);
 }
 
-std::string utf8_of(char32_t character) {
-  std::string text;
+void append_utf8(char32_t character, std::string& text) {
   if (character < 0x80) {
     text += static_cast<char>(character);
   } else if (character < 0x800) {
@@ -112,7 +115,12 @@ std::string utf8_of(char32_t character) {
     text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
     text += static_cast<char>(0x80 | (character & 0x3f));
   }
-  return text;
+}
+
+std::array<unsigned long, 256> filled_with_unknown() {
+  std::array<unsigned long, 256> glyphs{};
+  glyphs.fill(~0ul);
+  return glyphs;
 }
 
 class PdfCanvas : public PdfSheets {
@@ -157,45 +165,40 @@ class PdfCanvas : public PdfSheets {
                                    document_title.c_str());
     context_.reset(cairo_create(surface_.get()));
     cairo_set_font_face(context_.get(), face_.get());
-    cairo_set_font_size(context_.get(), geometry_.font_size);
+    cairo_matrix_t font_matrix;
+    cairo_matrix_init_scale(&font_matrix, geometry_.font_width, geometry_.font_size);
+    cairo_set_font_matrix(context_.get(), &font_matrix);
     cairo_set_font_options(context_.get(), options.get());
     return healthy(failure);
   }
 
   bool print_sheet(const std::vector<std::u32string>& rows) override {
-    cairo_t* const context = context_.get();
-    cairo_scaled_font_t* const font = cairo_get_scaled_font(context);
+    // The whole sheet in one run of glyphs, each at its own column; each
+    // glyph is one character, as the text map says.
+    text_.clear();
+    glyphs_.clear();
+    clusters_.clear();
     for (std::size_t line = 0; line < rows.size(); ++line) {
       const std::u32string& row = rows[line];
       const std::size_t first = row.find_first_not_of(U' ');
       if (first == std::u32string::npos) continue;
       const std::size_t end = row.find_last_not_of(U' ') + 1;
-      std::string text;
-      for (std::size_t column = first; column < end; ++column) text += utf8_of(row[column]);
-      cairo_glyph_t* glyphs = nullptr;
-      int glyph_count = 0;
-      cairo_text_cluster_t* clusters = nullptr;
-      int cluster_count = 0;
-      cairo_text_cluster_flags_t flags{};
-      // One glyph for each character: a fixed-pitch font has no ligatures,
-      // and a character it lacks gets its replacement glyph.
-      if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()),
-                                           &glyphs, &glyph_count, &clusters, &cluster_count,
-                                           &flags) != CAIRO_STATUS_SUCCESS) {
-        return fail_drawing();
-      }
-      // Each glyph at its own column, whatever the font's advance.
       const double baseline =
           geometry_.top + static_cast<double>(line) * geometry_.line_height + geometry_.baseline;
-      for (int i = 0; i < glyph_count && i < static_cast<int>(end - first); ++i) {
-        glyphs[i].x = geometry_.left + static_cast<double>(first + static_cast<std::size_t>(i)) *
-                                           geometry_.column_width;
-        glyphs[i].y = baseline;
+      for (std::size_t column = first; column < end; ++column) {
+        const std::size_t before = text_.size();
+        append_utf8(row[column], text_);
+        glyphs_.push_back({glyph_of(row[column]),
+                           geometry_.left + static_cast<double>(column) * geometry_.column_width,
+                           baseline});
+        clusters_.push_back({static_cast<int>(text_.size() - before), 1});
       }
-      cairo_show_text_glyphs(context, text.data(), static_cast<int>(text.size()), glyphs,
-                             glyph_count, clusters, cluster_count, flags);
-      cairo_glyph_free(glyphs);
-      cairo_text_cluster_free(clusters);
+    }
+    cairo_t* const context = context_.get();
+    if (!glyphs_.empty()) {
+      cairo_show_text_glyphs(context, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
+                             static_cast<int>(glyphs_.size()), clusters_.data(),
+                             static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
     }
     cairo_show_page(context);
     std::string failure;
@@ -223,11 +226,27 @@ class PdfCanvas : public PdfSheets {
     return CAIRO_STATUS_WRITE_ERROR;
   }
 
-  bool fail_drawing() {
-    std::string failure;
-    if (healthy(failure)) failure = "cannot draw the text";
-    failure_ = failure;
-    return false;
+  // The font's glyph for `character`, its replacement glyph (0) when it has
+  // none. Looked up once for each character.
+  unsigned long glyph_of(char32_t character) {
+    if (character < std::size(first_glyphs_) && first_glyphs_[character] != unknown) {
+      return first_glyphs_[character];
+    }
+    if (const auto known = glyphs_of_.find(character); known != glyphs_of_.end()) {
+      return known->second;
+    }
+    cairo_scaled_font_t* const font = cairo_get_scaled_font(context_.get());
+    unsigned long glyph = 0;
+    if (const FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+      glyph = FT_Get_Char_Index(face, character);
+      cairo_ft_scaled_font_unlock_face(font);
+    }
+    if (character < std::size(first_glyphs_)) {
+      first_glyphs_[character] = glyph;
+    } else {
+      glyphs_of_.emplace(character, glyph);
+    }
+    return glyph;
   }
 
   // False, with why, once the document cannot be made or could not be handed over.
@@ -246,6 +265,13 @@ class PdfCanvas : public PdfSheets {
   SheetGeometry geometry_{};
   Surface surface_;
   Context context_;
+  // Kept from sheet to sheet, so that a sheet needs no new memory.
+  std::string text_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
+  static constexpr unsigned long unknown = ~0ul;
+  std::array<unsigned long, 256> first_glyphs_ = filled_with_unknown();
+  std::unordered_map<char32_t, unsigned long> glyphs_of_;
   std::string failure_;
   bool output_failed_ = false;
   bool abandoned_ = false;

@@ -33,7 +33,8 @@ std::optional<SheetGeometry> sheet_geometry(const Media& media, double advance_p
   geometry.top = points(media.top);
   geometry.column_width = points(printable_width) / PageLayout::columns;
   geometry.line_height = points(printable_length) / PageLayout::lines;
-  geometry.font_size = std::min(geometry.column_width / advance_per_em, geometry.line_height);
+  geometry.font_width = geometry.column_width / advance_per_em;
+  geometry.font_size = std::min(geometry.font_width, geometry.line_height);
   geometry.baseline =
       (geometry.line_height - geometry.font_size) / 2 + ascent_per_em * geometry.font_size;
   return geometry;

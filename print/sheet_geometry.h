@@ -30,14 +30,16 @@ struct SheetGeometry {
   double top;
   double column_width;  // exactly 1/80 of the printable width
   double line_height;   // exactly 1/66 of the printable height
-  double font_size;     // the em of the font, no taller than a line
+  double font_size;     // the height of the font's em, no taller than a line
+  double font_width;    // the width of its em: each glyph advances one column
   double baseline;      // from the top of a line to the baseline of its text
 };
 
 // The grid on the printable area of `media`, for a fixed-pitch font whose
-// every glyph advances `advance_per_em` of its em: the font is as large as
-// lets a glyph fit its column and its em fit the line. Empty when nothing
-// is printable.
+// every glyph advances `advance_per_em` of its em: the font is as tall as
+// lets a glyph fit its column and its em fit the line, and as wide as makes
+// each glyph's advance one column, so that the text runs on column by
+// column with nothing to correct. Empty when nothing is printable.
 std::optional<SheetGeometry> sheet_geometry(const Media& media, double advance_per_em);
 
 #endif  // PRINT_SHEET_GEOMETRY_H_
