@@ -462,6 +462,16 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
   write_file(spooler->folder() / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig/>\n");
   // A saved paper of 10 by 10 mm, all of it inside the margins.
   spooler->save_options("office/stamp", {"media=custom_stamp_10x10mm"});
+  // A printer whose driver takes pictures alone: the spooler has no way to
+  // make what it takes from a PDF.
+  std::string driver = read_file(pdf_printer);
+  const std::size_t filter = driver.find("*cupsFilter:");
+  ASSERT_NE(filter, std::string::npos);
+  driver.replace(filter, driver.find('\n', filter) - filter,
+                 "*cupsFilter2: \"image/jpeg image/jpeg 0 -\"");
+  write_file(spooler->folder() / "photo.ppd", driver);
+  FakePrinter& photo =
+      spooler->add_driver_queue("photo", {"-P", (spooler->folder() / "photo.ppd").string()});
   const struct {
     std::string queue;
     std::vector<std::string> variables;
@@ -475,6 +485,7 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
        {},
        "print: office/stamp: cannot make the PDF document: the paper has no printable "
        "area\r\n"},
+      {"photo", {}, "print: photo: the destination takes neither PDF documents nor raw bytes\r\n"},
   };
   for (const auto& c : cases) {
     const ToolResult result = run_tool(PRINT_PATH, print_run(c.queue, "long.txt", c.variables));
@@ -484,7 +495,7 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
   }
   EXPECT_TRUE(spooler->jobs().empty());
   std::this_thread::sleep_for(milliseconds(500));
-  EXPECT_FALSE(printer.received_anything());
+  EXPECT_FALSE(printer.received_anything() || photo.received_anything());
 }
 
 // On A4, as on A5 below, a line of 80 columns at 10 characters per inch
