@@ -166,6 +166,20 @@ TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
   EXPECT_TRUE(jobs[0] == expected);
 }
 
+// A raw queue is told that the job is the stream's bytes, so that a file
+// that begins as a PDF does is never taken for one.
+TEST_F(PrintSpooler, RawQueueIsToldTheJobIsTheBytes) {
+  const std::string file = "%PDF-1.4\r\n%\xe2\xe3\xcf\xd3\r\n1 0 obj\r\n";
+  write_file(spooler->folder() / "looks.pdf", file);
+  const ToolResult result = print({"looks.pdf"}, {"LPDEST=alpha"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> jobs = alpha->wait_for_jobs(1, seconds(30));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], page_stream_model(file));
+  ASSERT_EQ(spooler->jobs().size(), 1u);
+  EXPECT_EQ(spooler->jobs()[0].format, "application/vnd.cups-raw");
+}
+
 // A unix socket left behind by a spooler that has gone: connections to it are refused.
 fs::path stale_socket(const fs::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -199,6 +213,7 @@ class ClosedPort {
 
 TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
   if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
+  spooler->save_options("beta/held", {"job-hold-until=indefinite"});
   spooler->reject_jobs("beta");
   const fs::path nothing = spooler->folder() / "nothing.sock";
   const fs::path stale = stale_socket(spooler->folder() / "stale.sock");
@@ -218,6 +233,8 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
       {{"LPDEST=alpha", "CUPS_SERVER=" + host},
        "print: alpha: cannot reach the print spooler at " + host + ": "},
       {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
+      // An instance is named as typed.
+      {{"LPDEST=beta/held"}, "print: beta/held: Destination \"beta\" is not accepting jobs.\r\n"},
       {{}, "print: default destination: No default destination.\r\n"},
   };
   for (const auto& c : cases) {
