@@ -117,9 +117,12 @@ void append_utf8(char32_t character, std::string& text) {
   }
 }
 
-std::array<unsigned long, 256> filled_with_unknown() {
+// A glyph not looked up yet.
+constexpr unsigned long unknown_glyph = ~0ul;
+
+std::array<unsigned long, 256> unknown_glyphs() {
   std::array<unsigned long, 256> glyphs{};
-  glyphs.fill(~0ul);
+  glyphs.fill(unknown_glyph);
   return glyphs;
 }
 
@@ -229,7 +232,7 @@ class PdfCanvas : public PdfSheets {
   // The font's glyph for `character`, its replacement glyph (0) when it has
   // none. Looked up once for each character.
   unsigned long glyph_of(char32_t character) {
-    if (character < std::size(first_glyphs_) && first_glyphs_[character] != unknown) {
+    if (character < std::size(first_glyphs_) && first_glyphs_[character] != unknown_glyph) {
       return first_glyphs_[character];
     }
     if (const auto known = glyphs_of_.find(character); known != glyphs_of_.end()) {
@@ -269,8 +272,7 @@ class PdfCanvas : public PdfSheets {
   std::string text_;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<cairo_text_cluster_t> clusters_;
-  static constexpr unsigned long unknown = ~0ul;
-  std::array<unsigned long, 256> first_glyphs_ = filled_with_unknown();
+  std::array<unsigned long, 256> first_glyphs_ = unknown_glyphs();
   std::unordered_map<char32_t, unsigned long> glyphs_of_;
   std::string failure_;
   bool output_failed_ = false;

@@ -498,8 +498,8 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
   EXPECT_FALSE(printer.received_anything() || photo.received_anything());
 }
 
-// On A4, as on A5 below, a line of 80 columns at 10 characters per inch
-// would not fit, and every sheet would overflow.
+// The same sheets through the spooler's other drivers: a PostScript printer
+// on A4, and below, a driverless one's raster on A5.
 TEST_F(RenderedPrint, PostScriptPrinterIsSentPostScriptSheetForPage) {
   write_file(spooler->folder() / "long.txt", long_lines());
   FakePrinter& printer = spooler->add_driver_queue(
