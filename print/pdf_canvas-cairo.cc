@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "characters.h"
 #include "pdf_canvas.h"
 
 namespace {
@@ -117,6 +118,19 @@ void append_utf8(char32_t character, std::string& text) {
   }
 }
 
+// `title` as the UTF-8 a PDF's metadata must be: a name that is not UTF-8
+// (a Latin-1 one, say) gets a replacement character for each broken
+// sequence.
+std::string utf8_title(std::string_view title) {
+  CharacterDecoder decoder(CharacterSet::utf8);
+  std::u32string characters;
+  decoder.decode(reinterpret_cast<const unsigned char*>(title.data()), title.size(), characters);
+  decoder.finish(characters);
+  std::string text;
+  for (const char32_t character : characters) append_utf8(character, text);
+  return text;
+}
+
 // A glyph not looked up yet.
 constexpr unsigned long unknown_glyph = ~0ul;
 
@@ -163,9 +177,8 @@ class PdfCanvas : public PdfSheets {
     geometry_ = *geometry;
     surface_.reset(cairo_pdf_surface_create_for_stream(write_to_output, this, geometry_.width,
                                                        geometry_.height));
-    const std::string document_title(title);
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
-                                   document_title.c_str());
+                                   utf8_title(title).c_str());
     context_.reset(cairo_create(surface_.get()));
     cairo_set_font_face(context_.get(), face_.get());
     cairo_matrix_t font_matrix;

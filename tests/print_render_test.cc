@@ -413,6 +413,8 @@ TEST_F(RenderedPrint, EveryCharacterOfTheFileComesOutAsWritten) {
        "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xf0\x9d\x99\xb0\xf0\x9d\x99\xb1|ok\r\n"
        "\xe2\x94\x94\xe2\x94\x80\xe2\x94\x98 \xf0\x9f\x98\x80|ok\r\n",
        {{"café crème à 5 €", "┌─┐ 𝙰𝙱|ok", "└─┘ 😀|ok"}}},
+      // A name that is not UTF-8 (Latin-1 here) still titles the PDF.
+      {"caf\xe9.txt", "named in Latin-1\r\n", {{"named in Latin-1"}}},
       // The carriage of a line printer: past column 80 the line goes on
       // below, and a form feed starts the next sheet.
       {"carriage.txt",
