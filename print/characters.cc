@@ -36,11 +36,13 @@ bool prints_nothing(char32_t character) {
          character == byte_order_mark;
 }
 
-}  // namespace
-
+// The character a byte stands for in code page 437; below 0x80 it is
+// ASCII, controls included.
 char32_t code_page_437(unsigned char byte) {
   return byte < 0x80 ? char32_t{byte} : char32_t{upper_half[byte - 0x80]};
 }
+
+}  // namespace
 
 Utf8Sequence::Step Utf8Sequence::add(unsigned char byte) {
   if (remaining_ > 0) {

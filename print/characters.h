@@ -73,8 +73,4 @@ class CharacterDecoder {
   Utf8Sequence sequence_;
 };
 
-// The character a byte stands for in code page 437, controls included as
-// themselves (0x00-0x1f and 0x7f).
-char32_t code_page_437(unsigned char byte);
-
 #endif  // PRINT_CHARACTERS_H_
