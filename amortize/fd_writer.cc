@@ -1,13 +1,13 @@
 #include "fd_writer.h"
 
-#include "fd_io.h"
+#include "write_all.h"
 
 namespace {
 // Large enough for a year of rows, so a pause costs one write per output.
 constexpr std::size_t buffer_limit = 16384;
 }  // namespace
 
-FdWriter::FdWriter(int fd) : fd_(fd) { buffer_.reserve(buffer_limit + 256); }
+FdWriter::FdWriter(SystemHandle handle) : handle_(handle) { buffer_.reserve(buffer_limit + 256); }
 
 void FdWriter::write(std::string_view text) {
   if (error_ != 0) return;
@@ -26,7 +26,7 @@ void FdWriter::write(std::string_view text) {
 }
 
 bool FdWriter::flush() {
-  if (error_ == 0) error_ = write_all(fd_, buffer_.data(), buffer_.size());
+  if (error_ == 0) error_ = write_all(handle_, buffer_.data(), buffer_.size());
   buffer_.clear();
   return error_ == 0;
 }

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
-// Buffered text output to a file descriptor, each '\n' sent as CR LF.
+#include "system_handle.h"
+
+// Buffered text output to an open file, each '\n' sent as CR LF.
 // The first failure is kept; later output is dropped, as nobody can see it.
 class FdWriter {
  public:
-  explicit FdWriter(int fd);
+  explicit FdWriter(SystemHandle handle);
 
   void write(std::string_view text);
   // False once any write has failed.
@@ -18,7 +20,7 @@ class FdWriter {
   int error() const { return error_; }
 
  private:
-  int fd_;
+  SystemHandle handle_;
   int error_ = 0;
   std::string buffer_;
 };

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "fd_output.h"
 #include "file_source.h"
+#include "message_text.h"
+#include "messages.h"
 #include "page_stream.h"
-#include "printer.h"
+#include "prepare_process.h"
+#include "printer_choice.h"
 #include "process.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(const std::vector<std::string>& arguments, Console& console) {
+int run(const std::vector<std::string>& arguments, Messages& console) {
   if (arguments.size() != 1) {
     console.show("\nUsage: Print filename.ext\n");
     return 1;
@@ -86,7 +87,9 @@ int run(const std::vector<std::string>& arguments, Console& console) {
 
 int main(int argc, char** argv) {
   prepare_process();
-  Console console;
+  // A job still open when an interrupt ends the program never gets its
+  // end, and so is never printed.
+  Messages console;
   const int status = run(command_arguments(argc, argv), console);
   if (console.error() != 0) {
     console.explain(describe("write error", console.error()));
