@@ -283,4 +283,15 @@ TEST_F(HostilePrint, ClosedStandardOutputIsReported) {
   }
 }
 
+// Started without standard input and output, a printer that fails is still
+// never taken for the screen: "check printer." does not go into it, and the
+// reason given is the printer's, then the screen's own.
+TEST_F(HostilePrint, FailingPrinterIsNeverTheScreen) {
+  write_file(path("letter.txt"), "hello\r\n");
+  const ToolResult result = print("letter.txt", "/dev/full", true, true);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, std::string("print: /dev/full: ") + DISK_FULL_TEXT + crlf +
+                            "print: write error: " + BAD_HANDLE_TEXT + crlf);
+}
+
 }  // namespace

@@ -5,10 +5,10 @@
 # owner only.
 add_end_to_end_test(amortize_run_test)
 # A program that wine starts with standard input and output both closed
-# finds wine's own descriptors in their places, so print's case of it is
+# finds wine's own descriptors in their places, so print's cases of it are
 # left out as well.
 add_end_to_end_test(hostile_run_test
-  FILTER "Hostile*:-Hostile.FilesThatCannotBeWritten:HostilePrint.ClosedStandardOutputIsReported"
+  FILTER "Hostile*:-Hostile.FilesThatCannotBeWritten:HostilePrint.ClosedStandardOutputIsReported:HostilePrint.FailingPrinterIsNeverTheScreen"
   PROPERTIES RESOURCE_LOCK wine_printers)
 find_program(TMUX tmux)
 optional_group("the Windows console cases" "${TMUX}" tmux)
