@@ -65,6 +65,43 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(file()));
 }
 
+// Started without standard error, the schedule file must not take its
+// place: the screen's failure at the end would be written into the file.
+// The screen is a pipe whose reader leaves at the first pause.
+TEST_F(Hostile, ScheduleFileIsNeverStandardError) {
+  const fs::path keyboard = folder.path() / "keyboard.fifo";
+  const fs::path screen = folder.path() / "screen.fifo";
+  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(screen.c_str(), 0600), 0);
+  std::thread user([&] {
+    const int keys = open(keyboard.c_str(), O_WRONLY | O_CLOEXEC);
+    const int shown = open(screen.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string answers = "n3600\n0\n100\n";
+    if (write(keys, answers.data(), answers.size()) < 0) return;
+    std::string seen;
+    char buffer[4096];
+    while (seen.find("press return ") == std::string::npos) {
+      const ssize_t count = read(shown, buffer, sizeof buffer);
+      if (count <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(shown);
+    if (write(keys, "\n", 1) < 0) return;
+    close(keys);
+  });
+  ToolRun run;
+  run.input_path = keyboard.string();
+  run.output_path = screen.string();
+  run.close_error = true;
+  const ToolResult result = amortize(run);
+  user.join();
+  EXPECT_EQ(result.status, 1);
+  const std::string schedule = read_file(file());
+  EXPECT_TRUE(schedule.starts_with(header));
+  EXPECT_TRUE(schedule.ends_with("  100.00      0.00    100.00        0.00   36" + crlf + rule));
+  EXPECT_EQ(schedule.find("amortize:"), std::string::npos);
+}
+
 class HostilePrint : public testing::Test {
  protected:
   ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
