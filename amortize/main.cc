@@ -6,12 +6,12 @@
 
 #include "dialogue.h"
 #include "error_reason.h"
-#include "fd_writer.h"
 #include "output_file.h"
 #include "prepare_process.h"
 #include "schedule.h"
 #include "standard_console.h"
 #include "standard_streams.h"
+#include "text_writer.h"
 #include "write_all.h"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   prepare_process();
 
   if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
-    FdWriter output(standard_stream(standard_output));
+    TextWriter output(standard_stream(standard_output));
     output.write(text);
     if (output.flush()) return 0;
     report("write error", output.error());

@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "fd_writer.h"
 #include "open_for_writing.h"
+#include "text_writer.h"
 #include "write_all.h"
 
 namespace {
 
 // The schedule file, which it owns and closes with a checked result.
-class FdOutputFile : public OutputFile {
+class ScheduleFile : public OutputFile {
  public:
-  explicit FdOutputFile(SystemHandle handle) : handle_(handle), writer_(handle) {}
-  ~FdOutputFile() override { close(); }
+  explicit ScheduleFile(SystemHandle handle) : handle_(handle), writer_(handle) {}
+  ~ScheduleFile() override { close(); }
 
   void write(std::string_view text) override { writer_.write(text); }
   bool flush() override { return writer_.flush(); }
@@ -27,7 +27,7 @@ class FdOutputFile : public OutputFile {
 
  private:
   SystemHandle handle_;
-  FdWriter writer_;
+  TextWriter writer_;
   int close_error_ = 0;
 };
 
@@ -36,5 +36,5 @@ class FdOutputFile : public OutputFile {
 CreatedFile create_output_file(const char* name) {
   const OpenedFile opened = open_for_writing(name, WriteMode::replace);
   if (!opened.handle.is_open()) return {nullptr, opened.error};
-  return {std::make_unique<FdOutputFile>(opened.handle)};
+  return {std::make_unique<ScheduleFile>(opened.handle)};
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "console.h"
-#include "fd_writer.h"
 #include "system_handle.h"
+#include "text_writer.h"
 
 // The console on standard input and output: a terminal (a Windows console),
 // a pipe or a file. The queue and the escape sequences are shared; reading
@@ -35,7 +35,7 @@ class StandardConsole : public Console {
 
   SystemHandle input_;
   bool input_is_terminal_;
-  FdWriter output_;
+  TextWriter output_;
   // The one input queue: every read is served from here first.
   unsigned char buffer_[4096];
   std::size_t begin_ = 0;

@@ -1,5 +1,5 @@
-#ifndef AMORTIZE_FD_WRITER_H_
-#define AMORTIZE_FD_WRITER_H_
+#ifndef AMORTIZE_TEXT_WRITER_H_
+#define AMORTIZE_TEXT_WRITER_H_
 
 #include <string>
 #include <string_view>
@@ -8,9 +8,9 @@
 
 // Buffered text output to an open file, each '\n' sent as CR LF.
 // The first failure is kept; later output is dropped, as nobody can see it.
-class FdWriter {
+class TextWriter {
  public:
-  explicit FdWriter(SystemHandle handle);
+  explicit TextWriter(SystemHandle handle);
 
   void write(std::string_view text);
   // False once any write has failed.
@@ -25,4 +25,4 @@ class FdWriter {
   std::string buffer_;
 };
 
-#endif  // AMORTIZE_FD_WRITER_H_
+#endif  // AMORTIZE_TEXT_WRITER_H_

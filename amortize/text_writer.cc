@@ -1,4 +1,4 @@
-#include "fd_writer.h"
+#include "text_writer.h"
 
 #include "write_all.h"
 
@@ -7,9 +7,11 @@ namespace {
 constexpr std::size_t buffer_limit = 16384;
 }  // namespace
 
-FdWriter::FdWriter(SystemHandle handle) : handle_(handle) { buffer_.reserve(buffer_limit + 256); }
+TextWriter::TextWriter(SystemHandle handle) : handle_(handle) {
+  buffer_.reserve(buffer_limit + 256);
+}
 
-void FdWriter::write(std::string_view text) {
+void TextWriter::write(std::string_view text) {
   if (error_ != 0) return;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -25,7 +27,7 @@ void FdWriter::write(std::string_view text) {
   if (buffer_.size() >= buffer_limit) flush();
 }
 
-bool FdWriter::flush() {
+bool TextWriter::flush() {
   if (error_ == 0) error_ = write_all(handle_, buffer_.data(), buffer_.size());
   buffer_.clear();
   return error_ == 0;
