@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,6 +71,12 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
 // place: the screen's failure at the end would be written into the file.
 // The screen is a pipe whose reader leaves at the first pause.
 TEST_F(Hostile, ScheduleFileIsNeverStandardError) {
+  // valgrind started without standard error takes the screen for its own
+  // report, and a screen that is gone then ends valgrind itself.
+  if (const char* wrapper = std::getenv("TOOL_WRAPPER");
+      wrapper != nullptr && std::string_view(wrapper).find("valgrind") != std::string_view::npos) {
+    GTEST_SKIP() << "valgrind needs standard error for its report";
+  }
   const fs::path keyboard = folder.path() / "keyboard.fifo";
   const fs::path screen = folder.path() / "screen.fifo";
   ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
