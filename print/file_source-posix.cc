@@ -8,16 +8,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "fd_output.h"
-
 FileSource::~FileSource() {
-  if (fd_ >= 0) ::close(fd_);
-  if (copy_fd_ >= 0) ::close(copy_fd_);
+  if (handle_.is_open()) ::close(static_cast<int>(handle_.value));
+  if (copy_.is_open()) ::close(static_cast<int>(copy_.value));
 }
 
 bool FileSource::open(const char* path) {
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) {
+  handle_ = SystemHandle{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (!handle_.is_open()) {
     error_ = errno;
     return false;
   }
@@ -28,7 +26,7 @@ bool FileSource::open(const char* path) {
 bool FileSource::fill() {
   ssize_t count;
   do {
-    count = ::read(fd_, buffer_, sizeof buffer_);
+    count = ::read(static_cast<int>(handle_.value), buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
   if (count < 0) error_ = errno;
   begin_ = 0;
@@ -38,7 +36,7 @@ bool FileSource::fill() {
 
 bool FileSource::rereadable() const {
   struct stat status {};
-  return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  return ::fstat(static_cast<int>(handle_.value), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool FileSource::start_copy() {
@@ -46,8 +44,8 @@ bool FileSource::start_copy() {
   const std::string directory = folder != nullptr && *folder != '\0' ? folder : "/tmp";
   copy_name_ = "temporary copy in " + directory;
   std::string path = directory + "/print-XXXXXX";
-  copy_fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-  if (copy_fd_ < 0) {
+  copy_ = SystemHandle{::mkostemp(path.data(), O_CLOEXEC)};
+  if (!copy_.is_open()) {
     error_ = errno;
     copy_failed_ = true;
     return false;
@@ -57,20 +55,13 @@ bool FileSource::start_copy() {
   return true;
 }
 
-bool FileSource::add_to_copy(const unsigned char* bytes, std::size_t count) {
-  if (write_all(copy_fd_, bytes, count)) return true;
-  error_ = errno;
-  copy_failed_ = true;
-  return false;
-}
-
 bool FileSource::restart() {
-  if (copy_fd_ >= 0) {
-    ::close(fd_);
-    fd_ = copy_fd_;
-    copy_fd_ = -1;
+  if (copy_.is_open()) {
+    ::close(static_cast<int>(handle_.value));
+    handle_ = copy_;
+    copy_ = SystemHandle{};
   }
-  if (::lseek(fd_, 0, SEEK_SET) != 0) {
+  if (::lseek(static_cast<int>(handle_.value), 0, SEEK_SET) != 0) {
     error_ = errno;
     return false;
   }

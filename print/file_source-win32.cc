@@ -2,20 +2,12 @@
 
 #include <windows.h>
 
-#include "wide_text.h"
-
-namespace {
-
-// The handle itself stands in the descriptor's place: Windows keeps a
-// handle's significant bits in 32, for 32-bit programs' sake. No C runtime
-// descriptor is taken, so none can fill the place of a closed standard stream.
-HANDLE handle_of(int fd) { return LongToHandle(fd); }
-
-}  // namespace
+#include "system_handle-win32.h"
+#include "wide_text-win32.h"
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) CloseHandle(handle_of(fd_));
-  if (copy_fd_ >= 0) CloseHandle(handle_of(copy_fd_));
+  if (handle_.is_open()) CloseHandle(handle_of(handle_));
+  if (copy_.is_open()) CloseHandle(handle_of(copy_));
 }
 
 bool FileSource::open(const char* path) {
@@ -27,14 +19,14 @@ bool FileSource::open(const char* path) {
     error_ = static_cast<int>(GetLastError());
     return false;
   }
-  fd_ = HandleToLong(handle);
+  handle_ = system_handle(handle);
   fill();
   return error_ == 0;
 }
 
 bool FileSource::fill() {
   DWORD count = 0;
-  if (!ReadFile(handle_of(fd_), buffer_, sizeof buffer_, &count, nullptr)) {
+  if (!ReadFile(handle_of(handle_), buffer_, sizeof buffer_, &count, nullptr)) {
     // A pipe whose writer has gone has simply ended.
     if (GetLastError() != ERROR_BROKEN_PIPE) error_ = static_cast<int>(GetLastError());
     count = 0;
@@ -44,7 +36,7 @@ bool FileSource::fill() {
   return end_ > 0;
 }
 
-bool FileSource::rereadable() const { return GetFileType(handle_of(fd_)) == FILE_TYPE_DISK; }
+bool FileSource::rereadable() const { return GetFileType(handle_of(handle_)) == FILE_TYPE_DISK; }
 
 bool FileSource::start_copy() {
   wchar_t folder[MAX_PATH + 1];
@@ -74,31 +66,17 @@ bool FileSource::start_copy() {
     copy_failed_ = true;
     return false;
   }
-  copy_fd_ = HandleToLong(handle);
-  return true;
-}
-
-bool FileSource::add_to_copy(const unsigned char* bytes, std::size_t count) {
-  while (count > 0) {
-    DWORD written = 0;
-    if (!WriteFile(handle_of(copy_fd_), bytes, static_cast<DWORD>(count), &written, nullptr)) {
-      error_ = static_cast<int>(GetLastError());
-      copy_failed_ = true;
-      return false;
-    }
-    bytes += written;
-    count -= written;
-  }
+  copy_ = system_handle(handle);
   return true;
 }
 
 bool FileSource::restart() {
-  if (copy_fd_ >= 0) {
-    CloseHandle(handle_of(fd_));
-    fd_ = copy_fd_;
-    copy_fd_ = -1;
+  if (copy_.is_open()) {
+    CloseHandle(handle_of(handle_));
+    handle_ = copy_;
+    copy_ = SystemHandle{};
   }
-  if (SetFilePointer(handle_of(fd_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+  if (SetFilePointer(handle_of(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
     error_ = static_cast<int>(GetLastError());
     return false;
   }

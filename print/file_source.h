@@ -6,6 +6,7 @@
 #include <string>
 
 #include "page_stream.h"
+#include "system_handle.h"
 
 // The file to print, read raw through a buffer to its physical end, once or
 // twice.
@@ -43,8 +44,8 @@ class FileSource : public ByteSource {
   // Back to the start of the file, or of its copy, with the first block read.
   bool restart();
 
-  int fd_ = -1;
-  int copy_fd_ = -1;
+  SystemHandle handle_;
+  SystemHandle copy_;
   std::string copy_name_;
   bool copy_failed_ = false;
   int error_ = 0;
