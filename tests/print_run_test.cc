@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "page_stream_model.h"
 #include "run_tool.h"
 
 namespace {
@@ -191,6 +192,25 @@ TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
 }
+
+#ifdef PIPE_FEED_PATH
+// The file is a Windows named pipe: the end its writer makes by closing it
+// is the end of the file, not a failure to read it.
+TEST_F(PrintRun, NamedPipeIsReadToItsEnd) {
+  std::string file;
+  for (int line = 1; line <= 70; ++line) file += "line\t" + std::to_string(line) + "\r\n";
+  ToolRun feed;
+  feed.args = {PRINT_PATH};
+  feed.input = file;
+  feed.directory = folder.path();
+  feed.environment = {"PRN=capture.prn"};
+  const ToolResult result = run_tool(PIPE_FEED_PATH, feed);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(read_file(capture()), page_stream_model(file));
+}
+#endif
 
 TEST_F(PrintRun, FullConsoleIsReported) {
   ToolRun tool_run;

@@ -22,6 +22,9 @@ target_compile_definitions(amortize_console_test PRIVATE
 add_end_to_end_test(print_run_test
   FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter"
   PROPERTIES RESOURCE_LOCK wine_printers)
+# A file that is a named pipe of Windows' own, which a helper serves.
+target_compile_definitions(print_run_test PRIVATE
+  PIPE_FEED_PATH="${WINDOWS_BUILD_DIR}/tests/pipe_feed.exe")
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
   find_program(PS2PDF ps2pdf)
