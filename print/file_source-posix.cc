@@ -6,12 +6,12 @@
 #include <cerrno>
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_.is_open()) ::close(static_cast<int>(handle_.value));
 }
 
 bool FileSource::open(const char* path) {
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) {
+  handle_ = SystemHandle{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (!handle_.is_open()) {
     error_ = errno;
     return false;
   }
@@ -22,7 +22,7 @@ bool FileSource::open(const char* path) {
 bool FileSource::fill() {
   ssize_t count;
   do {
-    count = ::read(fd_, buffer_, sizeof buffer_);
+    count = ::read(static_cast<int>(handle_.value), buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
   if (count < 0) error_ = errno;
   begin_ = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "page_stream.h"
+#include "system_handle.h"
 
 // The file to print, read raw through a buffer to its physical end.
 class FileSource : public ByteSource {
@@ -23,7 +24,7 @@ class FileSource : public ByteSource {
  private:
   bool fill();
 
-  int fd_ = -1;
+  SystemHandle handle_;
   int error_ = 0;
   unsigned char buffer_[65536];
   std::size_t begin_ = 0;

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "page_stream_model.h"
 #include "run_tool.h"
 
 namespace {
@@ -129,31 +128,6 @@ TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
   EXPECT_EQ(read_file(capture()), margin + "help\r\n");
 }
 
-TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
-  const fs::path pipe = folder.path() / "printer.pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  write_file(folder.path() / "long.txt", std::string(1 << 20, 'x'));
-  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  std::string received;
-  std::thread take_some([&] {
-    char buffer[100];
-    while (received.size() < 100) {
-      pollfd ready{reader, POLLIN, 0};
-      if (poll(&ready, 1, 20000) <= 0) break;
-      const ssize_t count = read(reader, buffer, sizeof buffer);
-      if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(reader);
-  });
-  const ToolResult result = run({"long.txt"}, pipe.string());
-  take_some.join();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.out, check_printer);
-  EXPECT_EQ(received.substr(0, 10), margin + "xxxx");
-}
-
 // A printer that is slow to take bytes, as a real one is, is waited for: a
 // pipe whose reader starts 2 s late holds far less than the job.
 TEST_F(PrintRun, SlowPrinterIsWaitedFor) {
@@ -184,33 +158,6 @@ TEST_F(PrintRun, SlowPrinterIsWaitedFor) {
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(received == margin + content) << received.size();
 }
-
-TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {
-  const fs::path pipe = folder.path() / "printer.pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const ToolResult result = run({"letter.txt"}, pipe.string());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, check_printer);
-}
-
-#ifdef PIPE_FEED_PATH
-// The file is a Windows named pipe: the end its writer makes by closing it
-// is the end of the file, not a failure to read it.
-TEST_F(PrintRun, NamedPipeIsReadToItsEnd) {
-  std::string file;
-  for (int line = 1; line <= 70; ++line) file += "line\t" + std::to_string(line) + "\r\n";
-  ToolRun feed;
-  feed.args = {PRINT_PATH};
-  feed.input = file;
-  feed.directory = folder.path();
-  feed.environment = {"PRN=capture.prn"};
-  const ToolResult result = run_tool(PIPE_FEED_PATH, feed);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, printed);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(read_file(capture()), page_stream_model(file));
-}
-#endif
 
 TEST_F(PrintRun, FullConsoleIsReported) {
   ToolRun tool_run;

@@ -1,0 +1,205 @@
+// The end-to-end cases that need POSIX itself, so the Linux programs alone:
+// file permissions and a second user, named pipes as printers, and
+// standard streams closed at the start (a program that wine starts without
+// them finds wine's own descriptors in their places).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "amortize_screen.h"
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string dialogue_start = opening + "n" + lines(25) + "What is the amount of the loan ? ";
+const std::string later_questions =
+    "What is the annual interest rate ? What is the monthly payment ? ";
+const std::string margin = "\r\n\r\n\r\n";
+const std::string check_printer = "check printer.\r\n";
+
+class Hostile : public testing::Test {
+ protected:
+  ToolResult amortize(ToolRun run) {
+    run.directory = folder.path();
+    return run_tool(AMORTIZE_PATH, run);
+  }
+  fs::path file() const { return folder.path() / "amortize.txt"; }
+  TempDir folder;
+};
+
+TEST_F(Hostile, FilesThatCannotBeWritten) {
+  const std::string screen_start = dialogue_start + later_questions;
+  const std::string schedule = header + "  500.00     10.00    490.00      510.00   1" + crlf +
+                               rule + "  500.00      5.10    494.90       15.10   2" + crlf + rule +
+                               "   15.25       .15     15.10        0.00   3" + crlf + rule;
+  // A folder the program may enter but not write, and a read-only file in it:
+  // unwritable for its owner too, so that the case holds for whoever runs it
+  // (root runs the program as another user, since root writes anywhere).
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms enterable =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  write_file(file(), "read-only schedule");
+  fs::permissions(file(), readable);
+  fs::permissions(folder.path(), readable | enterable);
+  ToolRun run;
+  run.input = "n1000\n12\n500\n";
+  run.unprivileged = true;
+  const ToolResult read_only = amortize(run);
+  EXPECT_EQ(read_only.status, 1);
+  EXPECT_EQ(read_only.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_EQ(read_only.err, "amortize: amortize.txt: Permission denied" + crlf);
+  EXPECT_EQ(read_file(file()), "read-only schedule");
+
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(file());
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::remove);
+  const ToolResult unwritable_folder = amortize(run);
+  EXPECT_EQ(unwritable_folder.status, 1);
+  EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
+  EXPECT_EQ(unwritable_folder.err, "amortize: amortize.txt: Permission denied" + crlf);
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+// Started without standard error, the schedule file must not take its
+// place: the screen's failure at the end would be written into the file.
+// The screen is a pipe whose reader leaves at the first pause.
+TEST_F(Hostile, ScheduleFileIsNeverStandardError) {
+  // valgrind started without standard error takes the screen for its own
+  // report, and a screen that is gone then ends valgrind itself.
+  if (const char* wrapper = std::getenv("TOOL_WRAPPER");
+      wrapper != nullptr && std::string_view(wrapper).find("valgrind") != std::string_view::npos) {
+    GTEST_SKIP() << "valgrind needs standard error for its report";
+  }
+  const fs::path keyboard = folder.path() / "keyboard.fifo";
+  const fs::path screen = folder.path() / "screen.fifo";
+  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(screen.c_str(), 0600), 0);
+  std::thread user([&] {
+    const int keys = open(keyboard.c_str(), O_WRONLY | O_CLOEXEC);
+    const int shown = open(screen.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string answers = "n3600\n0\n100\n";
+    if (write(keys, answers.data(), answers.size()) < 0) return;
+    std::string seen;
+    char buffer[4096];
+    while (seen.find("press return ") == std::string::npos) {
+      const ssize_t count = read(shown, buffer, sizeof buffer);
+      if (count <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(shown);
+    if (write(keys, "\n", 1) < 0) return;
+    close(keys);
+  });
+  ToolRun run;
+  run.input_path = keyboard.string();
+  run.output_path = screen.string();
+  run.close_error = true;
+  const ToolResult result = amortize(run);
+  user.join();
+  EXPECT_EQ(result.status, 1);
+  const std::string schedule = read_file(file());
+  EXPECT_TRUE(schedule.starts_with(header));
+  EXPECT_TRUE(schedule.ends_with("  100.00      0.00    100.00        0.00   36" + crlf + rule));
+  EXPECT_EQ(schedule.find("amortize:"), std::string::npos);
+}
+
+class HostilePrint : public testing::Test {
+ protected:
+  ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
+                   bool close_input = false) {
+    ToolRun run;
+    run.args = {name};
+    run.directory = folder.path();
+    run.environment = {"PRN=" + printer};
+    run.close_output = close_output;
+    run.close_input = close_input;
+    return run_tool(PRINT_PATH, run);
+  }
+  fs::path path(const std::string& name) const { return folder.path() / name; }
+  TempDir folder;
+};
+
+// With standard input closed too, the file and the printer must not take
+// the closed streams' places: console text would go to the printer.
+TEST_F(HostilePrint, ClosedStandardOutputIsReported) {
+  write_file(path("letter.txt"), "hello\r\n");
+  for (const bool close_input : {false, true}) {
+    write_file(path("out.prn"), "");
+    const ToolResult result = print("letter.txt", "out.prn", true, close_input);
+    EXPECT_EQ(result.status, 1) << close_input;
+    EXPECT_EQ(result.err, std::string("print: write error: ") + BAD_HANDLE_TEXT + crlf)
+        << close_input;
+    EXPECT_EQ(read_file(path("out.prn")), "\r\n\r\n\r\nhello\r\n") << close_input;
+  }
+}
+
+// Started without standard input and output, a printer that fails is still
+// never taken for the screen: "check printer." does not go into it, and the
+// reason given is the printer's, then the screen's own.
+TEST_F(HostilePrint, FailingPrinterIsNeverTheScreen) {
+  write_file(path("letter.txt"), "hello\r\n");
+  const ToolResult result = print("letter.txt", "/dev/full", true, true);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, std::string("print: /dev/full: ") + DISK_FULL_TEXT + crlf +
+                            "print: write error: " + BAD_HANDLE_TEXT + crlf);
+}
+
+class PrintRun : public testing::Test {
+ protected:
+  void SetUp() override { write_file(folder.path() / "letter.txt", "Dear\tall,\r\nhello.\r\n"); }
+  ToolResult run(std::vector<std::string> args, const std::string& printer) {
+    ToolRun tool_run;
+    tool_run.args = std::move(args);
+    tool_run.directory = folder.path();
+    tool_run.environment = {"PRN=" + printer};
+    return run_tool(PRINT_PATH, tool_run);
+  }
+  TempDir folder;
+};
+
+TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  write_file(folder.path() / "long.txt", std::string(1 << 20, 'x'));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread take_some([&] {
+    char buffer[100];
+    while (received.size() < 100) {
+      pollfd ready{reader, POLLIN, 0};
+      if (poll(&ready, 1, 20000) <= 0) break;
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(reader);
+  });
+  const ToolResult result = run({"long.txt"}, pipe.string());
+  take_some.join();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(received.substr(0, 10), margin + "xxxx");
+}
+
+TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const ToolResult result = run({"letter.txt"}, pipe.string());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+}
+
+}  // namespace

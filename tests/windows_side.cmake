@@ -1,0 +1,11 @@
+# The Windows build's own part of the tests: what the Linux runners start
+# on its side. The runners themselves are Linux programs (fork, ptys, a
+# private spooler).
+add_executable(console_probe console_probe.cc)
+# Its command line in UTF-16, as Windows has it (wmain).
+target_link_options(console_probe PRIVATE -municode)
+# Serves a command a file that is a named pipe of Windows' own.
+add_executable(pipe_feed pipe_feed.cc)
+target_link_options(pipe_feed PRIVATE -municode)
+set_target_properties(console_probe pipe_feed PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})
