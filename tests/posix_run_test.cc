@@ -44,12 +44,15 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   const std::string schedule = header + "  500.00     10.00    490.00      510.00   1" + crlf +
                                rule + "  500.00      5.10    494.90       15.10   2" + crlf + rule +
                                "   15.25       .15     15.10        0.00   3" + crlf + rule;
-  // A folder the program may enter but not write, and a read-only file in it.
-  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                     fs::perms::others_exec | fs::perms::group_read |
-                                     fs::perms::others_read);
+  // A folder the program may enter but not write, and a read-only file in it:
+  // unwritable for its owner too, so that the case holds for whoever runs it
+  // (root runs the program as another user, since root writes anywhere).
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms enterable =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   write_file(file(), "read-only schedule");
-  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file(), readable);
+  fs::permissions(folder.path(), readable | enterable);
   ToolRun run;
   run.input = "n1000\n12\n500\n";
   run.unprivileged = true;
@@ -59,7 +62,9 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   EXPECT_EQ(read_only.err, "amortize: amortize.txt: Permission denied" + crlf);
   EXPECT_EQ(read_file(file()), "read-only schedule");
 
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
   fs::remove(file());
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::remove);
   const ToolResult unwritable_folder = amortize(run);
   EXPECT_EQ(unwritable_folder.status, 1);
   EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
