@@ -28,6 +28,7 @@ bool FileSource::open(const char* path) {
   }
   fd_ = HandleToLong(handle);
   fill();
+  held_ = true;
   return error_ == 0;
 }
 
@@ -38,7 +39,22 @@ bool FileSource::fill() {
     if (GetLastError() != ERROR_BROKEN_PIPE) error_ = static_cast<int>(GetLastError());
     count = 0;
   }
-  begin_ = 0;
   end_ = count;
   return end_ > 0;
+}
+
+bool FileSource::readable_now() const {
+  const HANDLE handle = handle_of(fd_);
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      // A pipe whose writer has gone reads its end at once.
+      return !PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0;
+    }
+    default:
+      // A console or another device may wait for its input.
+      return false;
+  }
 }
