@@ -20,7 +20,7 @@ target_compile_definitions(amortize_console_test PRIVATE
 # the cases that start it run one at a time. A named pipe for a printer is
 # POSIX's: Windows has none.
 add_end_to_end_test(print_run_test
-  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter"
+  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter:PrintRun.PrinterThatTakesPartOfABlockGetsTheRestNext"
   PROPERTIES RESOURCE_LOCK wine_printers)
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
