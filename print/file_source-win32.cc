@@ -50,8 +50,9 @@ bool FileSource::readable_now() const {
       return true;
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
       // A pipe whose writer has gone reads its end at once.
-      return !PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0;
+      return GetLastError() == ERROR_BROKEN_PIPE;
     }
     default:
       // A console or another device may wait for its input.
