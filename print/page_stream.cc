@@ -1,6 +1,7 @@
 #include "page_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -10,17 +11,46 @@ constexpr unsigned char carriage_return = 0x0d;
 constexpr unsigned char form_feed = 0x0c;
 // "\n\n\n" as text: each line feed goes out as CR LF.
 constexpr unsigned char top_margin[] = {0x0d, 0x0a, 0x0d, 0x0a, 0x0d, 0x0a};
-constexpr unsigned char spaces[] = {' ', ' ', ' '};
-static_assert(sizeof spaces == PageStream::tab_spaces);
 // The page break sent before the carriage return that ends a page's last line.
 constexpr unsigned char page_break[] = {form_feed, 0x0d, 0x0a, 0x0d,
                                         0x0a,      0x0d, 0x0a, carriage_return};
 
-// The first `byte` in [from, end), or `end`. The library's search is many
-// times faster than a loop over the bytes, and most bytes are plain text.
-const unsigned char* find(const unsigned char* from, const unsigned char* end, unsigned char byte) {
-  const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-  return found != nullptr ? static_cast<const unsigned char*>(found) : end;
+// What one byte of the file becomes, written at `out`; returns the end of
+// it. Tabs and carriage returns take one path, with no jump between the
+// two, so that their mix in a text costs no mispredicted jumps.
+unsigned char* put_byte(unsigned char byte, unsigned char* out, int& line_count) {
+  if (byte != tab && byte != carriage_return) {
+    *out = byte;
+    return out + 1;
+  }
+  const bool is_return = byte == carriage_return;
+  line_count += is_return;
+  if (line_count == PageStream::lines_per_page) [[unlikely]] {
+    line_count = 0;
+    std::memcpy(out, page_break, sizeof page_break);
+    return out + sizeof page_break;
+  }
+  // Four bytes stored, one or three of them kept: the return, or the spaces.
+  constexpr unsigned char made_of_return[] = {carriage_return, 0, 0, 0};
+  constexpr unsigned char made_of_tab[] = {' ', ' ', ' ', 0};
+  static_assert(sizeof made_of_tab - 1 == PageStream::tab_spaces);
+  std::memcpy(out, is_return ? made_of_return : made_of_tab, 4);
+  return out + (is_return ? 1 : PageStream::tab_spaces);
+}
+
+// The bytes of `word` equal to `byte`, each marked by its high bit; no
+// carry crosses from one byte to the next.
+std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+  const std::uint64_t bytes = word ^ (ones * byte);
+  return ~(((bytes & low_bits) + low_bits) | bytes) & ~low_bits;
+}
+
+// How many bytes `equal_bytes` marked: the marks summed in the top byte.
+int count_marks(std::uint64_t marks) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  return static_cast<int>(((marks >> 7) * ones) >> 56);
 }
 
 }  // namespace
@@ -30,29 +60,47 @@ PageStream::PageStream(ByteSink& printer) : printer_(printer), block_(block_size
 bool PageStream::start() { return append(top_margin, sizeof top_margin); }
 
 bool PageStream::put(std::span<const unsigned char> bytes) {
-  if (bytes.empty()) return true;
   const unsigned char* next = bytes.data();
   const unsigned char* const end = next + bytes.size();
-  // Each search is done again only once the stream has passed what it found.
-  const unsigned char* next_tab = find(next, end, tab);
-  const unsigned char* next_return = find(next, end, carriage_return);
   while (next != end) {
-    const unsigned char* const special = std::min(next_tab, next_return);
-    if (!append(next, static_cast<std::size_t>(special - next))) return false;
-    if (special == end) break;
-    if (special == next_tab) {
-      if (!append(spaces, sizeof spaces)) return false;
-      next_tab = find(special + 1, end, tab);
-    } else {
-      if (++line_count_ == lines_per_page) {
-        line_count_ = 0;
-        if (!append(page_break, sizeof page_break)) return false;
-      } else if (!append(special, 1)) {
-        return false;
-      }
-      next_return = find(special + 1, end, carriage_return);
+    // No byte becomes more than a page break, so a stretch of the file this
+    // long fits the room left in the block with no check at each byte.
+    const std::size_t room = block_.size() - used_;
+    const std::size_t stretch =
+        std::min(static_cast<std::size_t>(end - next), room / sizeof page_break);
+    if (stretch == 0) {
+      // The block's last few bytes: what one byte becomes may straddle it.
+      unsigned char made[sizeof page_break];
+      const unsigned char* const made_end = put_byte(*next++, made, line_count_);
+      if (!append(made, static_cast<std::size_t>(made_end - made))) return false;
+      continue;
     }
-    next = special + 1;
+    const unsigned char* const stretch_end = next + stretch;
+    unsigned char* out = block_.data() + used_;
+    // A local count: the stores through `out` could alias a member.
+    int line_count = line_count_;
+    // Eight bytes at a time. A carriage return changes nothing but the
+    // count until the page's last, so a word with no tab that ends no page
+    // goes out as it is; the others go a byte at a time.
+    while (stretch_end - next >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, next, 8);
+      const int count = line_count + count_marks(equal_bytes(word, carriage_return));
+      if ((equal_bytes(word, tab) == 0) & (count < lines_per_page)) {
+        std::memcpy(out, &word, 8);
+        out += 8;
+        next += 8;
+        line_count = count;
+        continue;
+      }
+      for (const unsigned char* const word_end = next + 8; next != word_end;) {
+        out = put_byte(*next++, out, line_count);
+      }
+    }
+    while (next != stretch_end) out = put_byte(*next++, out, line_count);
+    line_count_ = line_count;
+    used_ = static_cast<std::size_t>(out - block_.data());
+    if (used_ == block_.size() && !flush()) return false;
   }
   return true;
 }
