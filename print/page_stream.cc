@@ -79,22 +79,40 @@ bool PageStream::put(std::span<const unsigned char> bytes) {
     unsigned char* out = block_.data() + used_;
     // A local count: the stores through `out` could alias a member.
     int line_count = line_count_;
-    // Eight bytes at a time. A carriage return changes nothing but the
-    // count until the page's last, so a word with no tab that ends no page
-    // goes out as it is; the others go a byte at a time.
-    while (stretch_end - next >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, next, 8);
-      const int count = line_count + count_marks(equal_bytes(word, carriage_return));
-      if ((equal_bytes(word, tab) == 0) & (count < lines_per_page)) {
-        std::memcpy(out, &word, 8);
-        out += 8;
-        next += 8;
-        line_count = count;
+    // A carriage return changes nothing but the count until the page's
+    // last, so bytes with no tab among them that end no page go out as they
+    // are. They are looked at 32 at a time, side by side (written plainly,
+    // for the compiler to make a few vector instructions of it), then eight
+    // at a time as one word, and a word that holds a tab or a page's end a
+    // byte at a time.
+    while (stretch_end - next >= 32) {
+      unsigned char tabs = 0;
+      unsigned char returns = 0;
+      for (std::size_t i = 0; i < 32; ++i) {
+        tabs |= static_cast<unsigned char>(next[i] == tab);
+        returns = static_cast<unsigned char>(returns + (next[i] == carriage_return));
+      }
+      if (tabs == 0 && line_count + returns < lines_per_page) {
+        std::memcpy(out, next, 32);
+        out += 32;
+        next += 32;
+        line_count += returns;
         continue;
       }
-      for (const unsigned char* const word_end = next + 8; next != word_end;) {
-        out = put_byte(*next++, out, line_count);
+      for (const unsigned char* const part_end = next + 32; next != part_end;) {
+        std::uint64_t word;
+        std::memcpy(&word, next, 8);
+        const int count = line_count + count_marks(equal_bytes(word, carriage_return));
+        if ((equal_bytes(word, tab) == 0) & (count < lines_per_page)) {
+          std::memcpy(out, &word, 8);
+          out += 8;
+          next += 8;
+          line_count = count;
+          continue;
+        }
+        for (const unsigned char* const word_end = next + 8; next != word_end;) {
+          out = put_byte(*next++, out, line_count);
+        }
       }
     }
     while (next != stretch_end) out = put_byte(*next++, out, line_count);
