@@ -9,7 +9,8 @@
 #    spooler (a scheduler of its own in a temporary folder, its queue stopped
 #    so that only the taking of the job is timed): the best of RUNS, each
 #    until the spooler has accepted the job. Needs cupsd, lpadmin, lp.
-# 4. peak memory (/usr/bin/time -v) for the first 5 MB of FILE and for FILE.
+# 4. peak memory (/usr/bin/time -v) for the first 5 MB of FILE and for FILE,
+#    to the capture file and to the raw queue.
 set -eu
 
 program=$(realpath "$1")
@@ -41,6 +42,7 @@ print_to_queue() { LPDEST=raw "$program" "$file"; }
 lp_to_queue() { lp -d raw -o raw "$file"; }
 
 cd "$work"
+head -c 5000000 "$file" >small.txt
 : >reference.prn
 PRN=reference.prn "$program" "$file" >/dev/null
 size=$(stat -c %s reference.prn)
@@ -109,11 +111,17 @@ CONF
     LPDEST=raw strace -f -c -e trace=write,sendto,sendmsg -o strace.txt "$program" "$file" >/dev/null
     echo "calls to the spooler per MB: $(awk -v size="$size" '$NF ~ /^(write|sendto|sendmsg)$/ {n += $(NF - 1)} END {printf "%.1f", n / (size / 1e6)}' strace.txt)"
   fi
+  if [ -x /usr/bin/time ]; then
+    for input in small.txt "$file"; do
+      cancel -a
+      LPDEST=raw /usr/bin/time -v "$program" "$input" 2>time.txt >/dev/null
+      echo "peak memory on the raw queue, $(stat -c %s "$input") bytes: $(awk -F': ' '/Maximum resident/ {print $2}' time.txt) KB"
+    done
+  fi
   cancel -a
 fi
 
 if [ -x /usr/bin/time ]; then
-  head -c 5000000 "$file" >small.txt
   for input in small.txt "$file"; do
     : >capture.prn
     PRN=capture.prn /usr/bin/time -v "$program" "$input" 2>time.txt >/dev/null

@@ -146,6 +146,8 @@ CopyResult copy_to_printer(ByteSource& input, ByteSink& printer) {
   PageStream stream(printer);
   if (!stream.start()) return CopyResult::printer_failed;
   for (;;) {
+    // What has been read goes out before a read that may wait, so that a
+    // slow source is printed as it comes.
     if (stream.holding() && !input.ready() && !stream.flush()) return CopyResult::printer_failed;
     const ByteSource::Block block = input.read();
     switch (block.status) {
