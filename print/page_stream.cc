@@ -1,6 +1,7 @@
 #include "page_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -83,8 +84,7 @@ bool PageStream::put(std::span<const unsigned char> bytes) {
     // last, so bytes with no tab among them that end no page go out as they
     // are. They are looked at 32 at a time, side by side (written plainly,
     // for the compiler to make a few vector instructions of it), then eight
-    // at a time as one word, and a word that holds a tab or a page's end a
-    // byte at a time.
+    // at a time as one word; a word that ends a page goes a byte at a time.
     while (stretch_end - next >= 32) {
       unsigned char tabs = 0;
       unsigned char returns = 0;
@@ -109,6 +109,32 @@ bool PageStream::put(std::span<const unsigned char> bytes) {
           next += 8;
           line_count = count;
           continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+          // A word that ends no page: the plain bytes between its tabs go
+          // as a word each, shifted so that the first byte in memory, the
+          // word's lowest, is the next one to go.
+          if (count < lines_per_page) {
+            const unsigned char* const word_start = next;
+            for (std::uint64_t tabs = equal_bytes(word, tab); tabs != 0; tabs &= tabs - 1) {
+              const unsigned char* const found = word_start + std::countr_zero(tabs) / 8;
+              const std::uint64_t plain = word >> (8 * (next - word_start));
+              std::memcpy(out, &plain, 8);
+              out += found - next;
+              // Four stored, three kept.
+              std::memcpy(out, "    ", 4);
+              out += tab_spaces;
+              next = found + 1;
+            }
+            if (next != word_start + 8) {
+              const std::uint64_t plain = word >> (8 * (next - word_start));
+              std::memcpy(out, &plain, 8);
+              out += word_start + 8 - next;
+              next = word_start + 8;
+            }
+            line_count = count;
+            continue;
+          }
         }
         for (const unsigned char* const word_end = next + 8; next != word_end;) {
           out = put_byte(*next++, out, line_count);
