@@ -40,6 +40,7 @@ print_to_capture() { PRN=capture.prn "$program" "$file"; }
 copy_to_capture() { cat reference.prn >>copy.prn; }
 print_to_queue() { LPDEST=raw "$program" "$file"; }
 lp_to_queue() { lp -d raw -o raw "$file"; }
+print_to_driver_queue() { LPDEST=text "$program" "$file"; }
 
 cd "$work"
 head -c 5000000 "$file" >small.txt
@@ -64,7 +65,8 @@ if command -v strace >/dev/null; then
   echo "write calls per MB: print $(echo "$writes $size" | awk '{printf "%.1f", $1 / ($2 / 1e6)}'), cat $(echo "$cat_writes $size" | awk '{printf "%.1f", $1 / ($2 / 1e6)}')"
 fi
 
-if command -v cupsd >/dev/null || [ -x /usr/sbin/cupsd ]; then
+# Only a build that knows the spooler names LPDEST in its help.
+if { command -v cupsd >/dev/null || [ -x /usr/sbin/cupsd ]; } && "$program" --help | grep -q LPDEST; then
   PATH=$PATH:/usr/sbin
   mkdir spool tmp state cache log
   chmod 711 "$work"
@@ -106,6 +108,12 @@ CONF
   spooler_print=$(best 'cancel -a' print_to_queue)
   spooler_lp=$(best 'cancel -a' lp_to_queue)
   echo "raw queue, until accepted: print $spooler_print s, lp -o raw $spooler_lp s"
+  # A queue that renders the text takes the job the same way; the rendering
+  # comes later.
+  if lpadmin -p text -E -v socket://127.0.0.1:9 -m drv:///sample.drv/generic.ppd 2>/dev/null; then
+    cupsdisable text
+    echo "queue with a driver, until accepted: print $(best 'cancel -a' print_to_driver_queue) s"
+  fi
   if command -v strace >/dev/null; then
     cancel -a
     LPDEST=raw strace -f -c -e trace=write,sendto,sendmsg -o strace.txt "$program" "$file" >/dev/null
