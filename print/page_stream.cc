@@ -54,6 +54,41 @@ int count_marks(std::uint64_t marks) {
   return static_cast<int>(((marks >> 7) * ones) >> 56);
 }
 
+// What the eight bytes at `bytes` become, written at `out`, which has room
+// for eight times as many; returns the end of it.
+unsigned char* put_word(const unsigned char* bytes, unsigned char* out, int& line_count) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  const int count = line_count + count_marks(equal_bytes(word, carriage_return));
+  // A word that ends a page goes a byte at a time; so does every word where
+  // the first byte in memory is not the word's lowest.
+  if (count >= PageStream::lines_per_page || std::endian::native != std::endian::little) {
+    for (int i = 0; i < 8; ++i) out = put_byte(bytes[i], out, line_count);
+    return out;
+  }
+  line_count = count;
+  // The plain bytes between the tabs go as a word each, shifted so that the
+  // next one to go is the lowest. A store may reach past what is kept, but
+  // not past the room, and what follows overwrites it.
+  int next = 0;
+  for (std::uint64_t tabs = equal_bytes(word, tab); tabs != 0; tabs &= tabs - 1) {
+    const int found = std::countr_zero(tabs) / 8;
+    const std::uint64_t plain = word >> (8 * next);
+    std::memcpy(out, &plain, 8);
+    out += found - next;
+    // Four stored, three kept.
+    std::memcpy(out, "    ", 4);
+    out += PageStream::tab_spaces;
+    next = found + 1;
+  }
+  if (next < 8) {
+    const std::uint64_t plain = word >> (8 * next);
+    std::memcpy(out, &plain, 8);
+    out += 8 - next;
+  }
+  return out;
+}
+
 }  // namespace
 
 PageStream::PageStream(ByteSink& printer) : printer_(printer), block_(block_size) {}
@@ -83,8 +118,8 @@ bool PageStream::put(std::span<const unsigned char> bytes) {
     // A carriage return changes nothing but the count until the page's
     // last, so bytes with no tab among them that end no page go out as they
     // are. They are looked at 32 at a time, side by side (written plainly,
-    // for the compiler to make a few vector instructions of it), then eight
-    // at a time as one word; a word that ends a page goes a byte at a time.
+    // for the compiler to make a few vector instructions of it), else as
+    // four words.
     while (stretch_end - next >= 32) {
       unsigned char tabs = 0;
       unsigned char returns = 0;
@@ -99,46 +134,9 @@ bool PageStream::put(std::span<const unsigned char> bytes) {
         line_count += returns;
         continue;
       }
-      for (const unsigned char* const part_end = next + 32; next != part_end;) {
-        std::uint64_t word;
-        std::memcpy(&word, next, 8);
-        const int count = line_count + count_marks(equal_bytes(word, carriage_return));
-        if ((equal_bytes(word, tab) == 0) & (count < lines_per_page)) {
-          std::memcpy(out, &word, 8);
-          out += 8;
-          next += 8;
-          line_count = count;
-          continue;
-        }
-        if constexpr (std::endian::native == std::endian::little) {
-          // A word that ends no page: the plain bytes between its tabs go
-          // as a word each, shifted so that the first byte in memory, the
-          // word's lowest, is the next one to go.
-          if (count < lines_per_page) {
-            const unsigned char* const word_start = next;
-            for (std::uint64_t tabs = equal_bytes(word, tab); tabs != 0; tabs &= tabs - 1) {
-              const unsigned char* const found = word_start + std::countr_zero(tabs) / 8;
-              const std::uint64_t plain = word >> (8 * (next - word_start));
-              std::memcpy(out, &plain, 8);
-              out += found - next;
-              // Four stored, three kept.
-              std::memcpy(out, "    ", 4);
-              out += tab_spaces;
-              next = found + 1;
-            }
-            if (next != word_start + 8) {
-              const std::uint64_t plain = word >> (8 * (next - word_start));
-              std::memcpy(out, &plain, 8);
-              out += word_start + 8 - next;
-              next = word_start + 8;
-            }
-            line_count = count;
-            continue;
-          }
-        }
-        for (const unsigned char* const word_end = next + 8; next != word_end;) {
-          out = put_byte(*next++, out, line_count);
-        }
+      for (int word = 0; word < 4; ++word) {
+        out = put_word(next, out, line_count);
+        next += 8;
       }
     }
     while (next != stretch_end) out = put_byte(*next++, out, line_count);

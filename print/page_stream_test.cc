@@ -126,6 +126,11 @@ TEST(PageStream, TabsBecomeThreeSpacesWhereverTheyStand) {
   EXPECT_EQ(print("\tstart\r\n"), margin + "   start\r\n");
   EXPECT_EQ(print("ABCDEFG\tH"), margin + "ABCDEFG   H");
   EXPECT_EQ(print("a\t\tb"), margin + "a      b");
+  // Tabs at every place within the stretches the stream takes together.
+  for (std::size_t at = 0; at < 40; ++at) {
+    const std::string line = std::string(at, 'a') + "\t\tb\tc" + std::string(40, 'd') + "\t\r\n";
+    EXPECT_EQ(print(line + line), page_stream_model(line + line)) << at;
+  }
 }
 
 TEST(PageStream, OtherBytesGoOutUnchanged) {
