@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -280,6 +282,47 @@ TEST_F(PrintRun, InputThatComesSlowlyIsPrintedAsItComes) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, printed);
   EXPECT_EQ(read_file(capture()), margin + "first   line\r\nsecond\r\n");
+}
+
+// A read that fails part-way: what was read before it is on the printer.
+TEST_F(PrintRun, ReadFailurePartWayKeepsWhatWasRead) {
+  // A terminal whose other side closes while a read waits fails that read.
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  const std::string terminal = ttyname(slave);
+  const std::string start = "read\tbefore\r\n" + std::string(1000, 'x');
+  ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  ToolRun tool_run;
+  tool_run.args = {terminal};
+  tool_run.directory = folder.path();
+  tool_run.environment = {"PRN=capture.prn"};
+  StartedTool print(PRINT_PATH, tool_run);
+  // Waiting in a read of the terminal: all before it has been read.
+  const auto reading_terminal = [&] {
+    const std::string process = "/proc/" + std::to_string(print.pid());
+    std::istringstream syscall(read_file(process + "/syscall"));
+    long number = -1;
+    std::string fd;
+    if (!(syscall >> number >> fd) || number != SYS_read) return false;
+    std::error_code error;
+    return fs::read_symlink(process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)),
+                            error) == terminal;
+  };
+  const bool waiting = eventually(reading_terminal, std::chrono::seconds(30));
+  close(slave);
+  close(master);
+  const ToolResult result = print.finish();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
+  EXPECT_EQ(read_file(capture()), margin + "read   before\r\n" + std::string(1000, 'x'));
 }
 
 TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {

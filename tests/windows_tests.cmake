@@ -19,8 +19,9 @@ target_compile_definitions(amortize_console_test PRIVATE
 # prefix (and its default) in line with the spooler that process sees, so
 # the cases that start it run one at a time. A named pipe for a printer is
 # POSIX's: Windows has none.
-add_end_to_end_test(print_run_test
-  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter:PrintRun.PrinterThatTakesPartOfABlockGetsTheRestNext"
+# Nor is a terminal one that wine reads as Windows does.
+add_end_to_end_test(print_run_test util
+  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter:PrintRun.PrinterThatTakesPartOfABlockGetsTheRestNext:PrintRun.ReadFailurePartWayKeepsWhatWasRead"
   PROPERTIES RESOURCE_LOCK wine_printers)
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
