@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "fd_io.h"
-#include "fd_writer.h"
+#include "error_reason.h"
 #include "output_file.h"
+#include "prepare_process.h"
 #include "schedule.h"
 #include "standard_console.h"
-#include "terminal.h"
+#include "standard_streams.h"
+#include "text_writer.h"
+#include "write_all.h"
 
 namespace {
 
@@ -45,10 +47,9 @@ std::string_view requested_text(int argc, char** argv) {
 
 // Every failure's reason, in one form: "amortize: <what>: <reason>".
 void report(std::string_view what, int error) {
-  FdWriter error_output(standard_error);
-  error_output.write("amortize: " + std::string(what) + ": " + error_text(error) + "\n");
+  const std::string line = "amortize: " + std::string(what) + ": " + error_reason(error) + "\r\n";
   // Nothing is left to tell the user if standard error fails too.
-  error_output.flush();
+  static_cast<void>(write_text(standard_stream(standard_error), line));
 }
 
 int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
@@ -56,17 +57,17 @@ int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepare_console();
+  prepare_process();
 
   if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
-    FdWriter output(standard_output);
+    TextWriter output(standard_stream(standard_output));
     output.write(text);
     if (output.flush()) return 0;
     report("write error", output.error());
     return 1;
   }
 
-  StandardConsole console(standard_input, standard_output);
+  StandardConsole console(standard_stream(standard_input), standard_stream(standard_output));
   const RunEnd end = run_amortize(console, create_output_file);
   const bool shown = console.flush();
   if (end.file_error != 0) report(schedule_file_name, end.file_error);

@@ -1,32 +1,40 @@
 #include "output_file.h"
 
-#include "fd_io.h"
-#include "fd_writer.h"
+#include <memory>
+
+#include "open_for_writing.h"
+#include "text_writer.h"
+#include "write_all.h"
 
 namespace {
 
-class FdOutputFile : public OutputFile {
+// The schedule file, which it owns and closes with a checked result.
+class ScheduleFile : public OutputFile {
  public:
-  explicit FdOutputFile(int fd) : fd_(fd), writer_(fd) {}
-  ~FdOutputFile() override { close(); }
+  explicit ScheduleFile(SystemHandle handle) : handle_(handle), writer_(handle) {}
+  ~ScheduleFile() override { close(); }
 
   void write(std::string_view text) override { writer_.write(text); }
   bool flush() override { return writer_.flush(); }
   int close() override {
-    if (fd_ < 0) return close_error_;
+    if (!handle_.is_open()) return close_error_;
     close_error_ = writer_.flush() ? 0 : writer_.error();
-    const int closed = close_fd(fd_);
+    const int closed = close_handle(handle_);
     if (close_error_ == 0) close_error_ = closed;
-    fd_ = -1;
+    handle_ = SystemHandle{};
     return close_error_;
   }
 
  private:
-  int fd_;
-  FdWriter writer_;
+  SystemHandle handle_;
+  TextWriter writer_;
   int close_error_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputFile> output_file_on(int fd) { return std::make_unique<FdOutputFile>(fd); }
+CreatedFile create_output_file(const char* name) {
+  const OpenedFile opened = open_for_writing(name, WriteMode::replace);
+  if (!opened.handle.is_open()) return {nullptr, opened.error};
+  return {std::make_unique<ScheduleFile>(opened.handle)};
+}

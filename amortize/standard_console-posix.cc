@@ -7,8 +7,10 @@
 
 #include <cerrno>
 
-StandardConsole::StandardConsole(int input_fd, int output_fd)
-    : input_fd_(input_fd), input_is_terminal_(isatty(input_fd) == 1), output_(output_fd) {}
+StandardConsole::StandardConsole(SystemHandle input, SystemHandle output)
+    : input_(input),
+      input_is_terminal_(isatty(static_cast<int>(input.value)) == 1),
+      output_(output) {}
 
 bool StandardConsole::fill(ReadMode mode) {
   if (at_end_) return false;
@@ -17,7 +19,7 @@ bool StandardConsole::fill(ReadMode mode) {
     // A key read takes one byte from a terminal: what follows in its queue
     // belongs to later reads, which may want the terminal's line editing.
     const std::size_t wanted = mode == ReadMode::key && input_is_terminal_ ? 1 : sizeof buffer_;
-    result = ::read(input_fd_, buffer_, wanted);
+    result = ::read(static_cast<int>(input_.value), buffer_, wanted);
   } while (result < 0 && errno == EINTR);
   if (result <= 0) {
     // The end stays the end: later reads wait for nothing.
@@ -32,7 +34,7 @@ bool StandardConsole::fill(ReadMode mode) {
 std::optional<unsigned char> StandardConsole::peek_soon(int wait_ms) {
   if (begin_ == end_) {
     if (at_end_) return std::nullopt;
-    pollfd input{input_fd_, POLLIN, 0};
+    pollfd input{static_cast<int>(input_.value), POLLIN, 0};
     int ready;
     do {
       ready = poll(&input, 1, wait_ms);

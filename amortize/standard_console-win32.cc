@@ -3,21 +3,19 @@
 
 #include "standard_console.h"
 
-#include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <iterator>
+
+#include "system_handle-win32.h"
 
 namespace {
 
 constexpr unsigned char escape = 0x1b;
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-bool is_console(int fd) {
+bool is_console(SystemHandle handle) {
   DWORD mode = 0;
-  return GetConsoleMode(handle_of(fd), &mode) != 0;
+  return GetConsoleMode(handle_of(handle), &mode) != 0;
 }
 
 bool is_modifier(WORD virtual_key) {
@@ -86,15 +84,14 @@ std::size_t read_console_line(HANDLE console, unsigned char* out, std::size_t si
 
 }  // namespace
 
-StandardConsole::StandardConsole(int input_fd, int output_fd)
-    : input_fd_(input_fd), input_is_terminal_(is_console(input_fd)), output_(output_fd) {}
+StandardConsole::StandardConsole(SystemHandle input, SystemHandle output)
+    : input_(input), input_is_terminal_(is_console(input)), output_(output) {}
 
 bool StandardConsole::fill(ReadMode mode) {
   if (at_end_) return false;
-  const intptr_t os_handle = _get_osfhandle(input_fd_);
   std::size_t got = 0;
-  if (os_handle != -1 && os_handle != -2) {
-    const HANDLE input = reinterpret_cast<HANDLE>(os_handle);
+  if (input_.is_open()) {
+    const HANDLE input = handle_of(input_);
     if (input_is_terminal_) {
       got = mode == ReadMode::key ? read_console_key(input, buffer_, sizeof buffer_)
                                   : read_console_line(input, buffer_, sizeof buffer_);
@@ -119,7 +116,7 @@ bool StandardConsole::fill(ReadMode mode) {
 std::optional<unsigned char> StandardConsole::peek_soon(int /*wait_ms*/) {
   if (begin_ == end_) {
     if (at_end_ || input_is_terminal_) return std::nullopt;
-    const HANDLE input = handle_of(input_fd_);
+    const HANDLE input = handle_of(input_);
     if (GetFileType(input) == FILE_TYPE_PIPE) {
       DWORD available = 0;
       // A failed peek is a pipe that has ended: the read below finds that.

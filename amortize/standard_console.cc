@@ -20,7 +20,7 @@ std::optional<unsigned char> StandardConsole::read_key() {
   // Single keys only from what the terminal still holds: bytes already
   // queued were typed ahead as lines.
   std::optional<KeyModeGuard> key_mode;
-  if (begin_ == end_ && !at_end_ && input_is_terminal_) key_mode.emplace(input_fd_);
+  if (begin_ == end_ && !at_end_ && input_is_terminal_) key_mode.emplace(input_);
   const std::optional<unsigned char> key = next_byte(ReadMode::key);
   if (key == escape) take_rest_of_escape_sequence(key_mode ? sequence_wait_ms : 0);
   return key;

@@ -4,18 +4,15 @@
 #include <cstddef>
 
 #include "console.h"
-#include "fd_writer.h"
-
-inline constexpr int standard_input = 0;
-inline constexpr int standard_output = 1;
-inline constexpr int standard_error = 2;
+#include "system_handle.h"
+#include "text_writer.h"
 
 // The console on standard input and output: a terminal (a Windows console),
 // a pipe or a file. The queue and the escape sequences are shared; reading
 // the device is per platform.
 class StandardConsole : public Console {
  public:
-  StandardConsole(int input_fd, int output_fd);
+  StandardConsole(SystemHandle input, SystemHandle output);
 
   void write(std::string_view text) override;
   // One key: the bytes of an escape sequence are taken with their ESC.
@@ -36,9 +33,9 @@ class StandardConsole : public Console {
   std::optional<unsigned char> peek_soon(int wait_ms);
   void take_rest_of_escape_sequence(int wait_ms);
 
-  int input_fd_;
+  SystemHandle input_;
   bool input_is_terminal_;
-  FdWriter output_;
+  TextWriter output_;
   // The one input queue: every read is served from here first.
   unsigned char buffer_[4096];
   std::size_t begin_ = 0;

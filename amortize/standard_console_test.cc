@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pipe_test.h"
+#include "test_pipes.h"
 
 namespace {
 
@@ -13,14 +13,14 @@ namespace {
 class PipedConsole {
  public:
   explicit PipedConsole(const std::string& input) : read_end_(pipe_holding(input)) {
-    EXPECT_GE(read_end_, 0);
-    EXPECT_GE(screen_, 0);
+    EXPECT_TRUE(read_end_.is_open());
+    EXPECT_TRUE(screen_.is_open());
     console.emplace(read_end_, screen_);
   }
   ~PipedConsole() {
     console.reset();
-    close_descriptor(read_end_);
-    close_descriptor(screen_);
+    close_test_handle(read_end_);
+    close_test_handle(screen_);
   }
   PipedConsole(const PipedConsole&) = delete;
   PipedConsole& operator=(const PipedConsole&) = delete;
@@ -28,8 +28,8 @@ class PipedConsole {
   std::optional<StandardConsole> console;
 
  private:
-  int read_end_;
-  int screen_ = discarding_output();
+  SystemHandle read_end_;
+  SystemHandle screen_ = discarding_output();
 };
 
 // Every key until the end of input.

@@ -55,11 +55,8 @@ void restore_then_take_default_action(int signal_number) {
 
 }  // namespace
 
-// SIGINT's default action already ends the program; the key read's handler
-// puts the settings back before it.
-void prepare_console() { signal(SIGPIPE, SIG_IGN); }
-
-KeyModeGuard::KeyModeGuard(int fd) {
+KeyModeGuard::KeyModeGuard(SystemHandle terminal) {
+  const int fd = static_cast<int>(terminal.value);
   if (tcgetattr(fd, &saved_settings) != 0) return;
   terminal_fd = fd;
   key_settings = saved_settings;

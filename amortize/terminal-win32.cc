@@ -1,12 +1,14 @@
-// The console's input mode through the console API; Ctrl-C and Ctrl-Break
-// through a console control handler.
+// The console's input mode through the console API; a console control
+// handler puts it back at Ctrl-C and Ctrl-Break, before the process's own
+// handler ends the program.
 
 #include "terminal.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <atomic>
+
+#include "system_handle-win32.h"
 
 namespace {
 
@@ -15,29 +17,25 @@ namespace {
 std::atomic<HANDLE> guarded_console{nullptr};
 DWORD saved_mode = 0;
 
-// What a shell shows for a program that an interrupt ended (128 + SIGINT),
-// as on Linux. Without a handler the status would say nothing of it.
-constexpr UINT interrupted_status = 130;
-
-BOOL WINAPI end_on_interrupt(DWORD event) {
+// Added after the process's own handler, so run before it: FALSE passes
+// the event on to the handler that ends the program.
+BOOL WINAPI restore_on_interrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (const HANDLE console = guarded_console.load(); console != nullptr) {
     SetConsoleMode(console, saved_mode);
   }
-  ExitProcess(interrupted_status);
+  return FALSE;
 }
 
 }  // namespace
 
-// Windows reports a closed pipe as a failed write, never as a signal.
-void prepare_console() { SetConsoleCtrlHandler(end_on_interrupt, TRUE); }
-
-KeyModeGuard::KeyModeGuard(int fd) {
-  const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+KeyModeGuard::KeyModeGuard(SystemHandle terminal) {
+  const HANDLE console = handle_of(terminal);
   DWORD mode = 0;
   if (!GetConsoleMode(console, &mode)) return;
   saved_mode = mode;
   guarded_console.store(console);
+  SetConsoleCtrlHandler(restore_on_interrupt, TRUE);
   // Ctrl-C stays an interrupt rather than a key, and an arrow or function
   // key comes as one key event, not as the bytes of its escape sequence.
   const DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
@@ -50,5 +48,6 @@ KeyModeGuard::KeyModeGuard(int fd) {
 KeyModeGuard::~KeyModeGuard() {
   if (const HANDLE console = guarded_console.exchange(nullptr); console != nullptr) {
     SetConsoleMode(console, saved_mode);
+    SetConsoleCtrlHandler(restore_on_interrupt, FALSE);
   }
 }

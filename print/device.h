@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "printer.h"
+#include "system_handle.h"
 
 // A printer device, or any path named as one, written without a buffer:
 // each write goes straight through.
@@ -25,13 +27,16 @@ class DevicePrinter : public Printer {
   std::string failure() const override { return failure_; }
 
  private:
-  DevicePrinter(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  DevicePrinter(std::string path, SystemHandle handle) : path_(std::move(path)), handle_(handle) {}
   void fail(int error);
 
   std::string path_;
-  int fd_;
+  SystemHandle handle_;
   std::string failure_;
 };
+
+// The devices tried, in order, when no variable names a printer.
+const std::vector<std::string>& usual_devices();
 
 // Whether anything is at `path`. Most machines have no printer device at
 // all: a usual device that is not there is no failure worth a line, while

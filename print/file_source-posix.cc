@@ -7,12 +7,12 @@
 #include <cerrno>
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_.is_open()) ::close(static_cast<int>(handle_.value));
 }
 
 bool FileSource::open(const char* path) {
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) {
+  handle_ = SystemHandle{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (!handle_.is_open()) {
     error_ = errno;
     return false;
   }
@@ -24,7 +24,7 @@ bool FileSource::open(const char* path) {
 bool FileSource::fill() {
   ssize_t count;
   do {
-    count = ::read(fd_, buffer_, sizeof buffer_);
+    count = ::read(static_cast<int>(handle_.value), buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
   if (count < 0) error_ = errno;
   end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -34,6 +34,6 @@ bool FileSource::fill() {
 bool FileSource::readable_now() const {
   // A regular file is always ready; a pipe or a terminal is when it has
   // input, or has ended.
-  pollfd input{fd_, POLLIN, 0};
+  pollfd input{static_cast<int>(handle_.value), POLLIN, 0};
   return ::poll(&input, 1, 0) == 1;
 }

@@ -2,19 +2,11 @@
 
 #include <windows.h>
 
-#include "wide_text.h"
-
-namespace {
-
-// The handle itself stands in the descriptor's place: Windows keeps a
-// handle's significant bits in 32, for 32-bit programs' sake. No C runtime
-// descriptor is taken, so none can fill the place of a closed standard stream.
-HANDLE handle_of(int fd) { return LongToHandle(fd); }
-
-}  // namespace
+#include "system_handle-win32.h"
+#include "wide_text-win32.h"
 
 FileSource::~FileSource() {
-  if (fd_ >= 0) CloseHandle(handle_of(fd_));
+  if (handle_.is_open()) CloseHandle(handle_of(handle_));
 }
 
 bool FileSource::open(const char* path) {
@@ -26,7 +18,7 @@ bool FileSource::open(const char* path) {
     error_ = static_cast<int>(GetLastError());
     return false;
   }
-  fd_ = HandleToLong(handle);
+  handle_ = system_handle(handle);
   fill();
   held_ = true;
   return error_ == 0;
@@ -34,7 +26,7 @@ bool FileSource::open(const char* path) {
 
 bool FileSource::fill() {
   DWORD count = 0;
-  if (!ReadFile(handle_of(fd_), buffer_, sizeof buffer_, &count, nullptr)) {
+  if (!ReadFile(handle_of(handle_), buffer_, sizeof buffer_, &count, nullptr)) {
     // A pipe whose writer has gone has simply ended.
     if (GetLastError() != ERROR_BROKEN_PIPE) error_ = static_cast<int>(GetLastError());
     count = 0;
@@ -44,7 +36,7 @@ bool FileSource::fill() {
 }
 
 bool FileSource::readable_now() const {
-  const HANDLE handle = handle_of(fd_);
+  const HANDLE handle = handle_of(handle_);
   switch (GetFileType(handle)) {
     case FILE_TYPE_DISK:
       return true;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "page_stream.h"
+#include "system_handle.h"
 
 // The file to print, read raw through a buffer to its physical end.
 class FileSource : public ByteSource {
@@ -26,7 +27,7 @@ class FileSource : public ByteSource {
   // Whether the file has bytes, or its end, to give at once.
   bool readable_now() const;
 
-  int fd_ = -1;
+  SystemHandle handle_;
   int error_ = 0;
   unsigned char buffer_[65536];
   std::size_t end_ = 0;

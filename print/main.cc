@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "fd_output.h"
 #include "file_source.h"
+#include "message_text.h"
+#include "messages.h"
 #include "page_stream.h"
-#include "printer.h"
+#include "prepare_process.h"
+#include "printer_choice.h"
 #include "process.h"
 
 namespace {
@@ -27,28 +28,28 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(const std::vector<std::string>& arguments, Console& console) {
+int run(const std::vector<std::string>& arguments, Messages& messages) {
   if (arguments.size() != 1) {
-    console.show("\nUsage: Print filename.ext\n");
+    messages.show("\nUsage: Print filename.ext\n");
     return 1;
   }
   const std::string& name = arguments[0];
   if (name == "--help") {
-    console.show(help_text);
-    console.show(printer_help());
-    console.show(help_end);
-    console.show(documentation_help());
+    messages.show(help_text);
+    messages.show(printer_help());
+    messages.show(help_end);
+    messages.show(documentation_help());
     return 0;
   }
   if (name == "--version") {
-    console.show("print " PROJECT_VERSION "\n");
+    messages.show("print " PROJECT_VERSION "\n");
     return 0;
   }
 
   FileSource input;
   if (!input.open(name.c_str())) {
-    console.show("couldn't open ", name, " for reading.\n");
-    console.explain(describe(name, input.error()));
+    messages.show("couldn't open ", name, " for reading.\n");
+    messages.explain(describe(name, input.error()));
     return 1;
   }
   const std::optional<std::string> prn = environment_variable("PRN");
@@ -60,36 +61,38 @@ int run(const std::vector<std::string>& arguments, Console& console) {
   const PrinterChoice choice = choose_printer(text_of(prn), text_of(lpdest), text_of(printer_name));
   const OpenedPrinter opened = open_printer(choice, name);
   if (opened.printer == nullptr) {
-    console.show("check printer.\n");
-    for (const std::string& failure : opened.failures) console.explain(failure);
+    messages.show("check printer.\n");
+    for (const std::string& failure : opened.failures) messages.explain(failure);
     return 1;
   }
   Printer& printer = *opened.printer;
   const CopyResult result = copy_to_printer(input, printer);
   if (result == CopyResult::read_failed) {
     printer.cancel();
-    console.show("couldn't read ", name, ".\n");
-    console.explain(describe(name, input.error()));
+    messages.show("couldn't read ", name, ".\n");
+    messages.explain(describe(name, input.error()));
     return 1;
   }
   if (result == CopyResult::printer_failed || !printer.finish()) {
     printer.cancel();
-    console.show("check printer.\n");
-    console.explain(printer.failure());
+    messages.show("check printer.\n");
+    messages.explain(printer.failure());
     return 1;
   }
-  console.show("file has been PRINTED!\n");
+  messages.show("file has been PRINTED!\n");
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A job still open when an interrupt ends the program never gets its
+  // end, and so is never printed.
   prepare_process();
-  Console console;
-  const int status = run(command_arguments(argc, argv), console);
-  if (console.error() != 0) {
-    console.explain(describe("write error", console.error()));
+  Messages messages;
+  const int status = run(command_arguments(argc, argv), messages);
+  if (messages.error() != 0) {
+    messages.explain(describe("write error", messages.error()));
     return 1;
   }
   return status;

@@ -1,10 +1,8 @@
 #include "process.h"
 
-#include <signal.h>
-
 #include <cstdlib>
 
-#include "printer.h"
+#include "spooler.h"
 
 std::vector<std::string> command_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -14,12 +12,6 @@ std::optional<std::string> environment_variable(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return value;
-}
-
-void prepare_process() {
-  // A printer pipe whose reader has gone, or a spooler connection that
-  // closes, is a printer failure to report.
-  signal(SIGPIPE, SIG_IGN);
 }
 
 std::string_view printer_help() {

@@ -2,22 +2,7 @@
 
 #include <windows.h>
 
-#include "wide_text.h"
-
-namespace {
-
-// What a shell shows for a program that an interrupt ended (128 + SIGINT),
-// as on Linux; without a handler the status would be 0, as for a job done.
-constexpr UINT interrupted_status = 130;
-
-// A job still open when the program ends never gets its end, and so is
-// never printed.
-BOOL WINAPI end_on_interrupt(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  ExitProcess(interrupted_status);
-}
-
-}  // namespace
+#include "wide_text-win32.h"
 
 std::vector<std::string> command_arguments(int, char**) {
   // The C runtime's argv holds the arguments in the ANSI code page, which
@@ -42,13 +27,6 @@ std::optional<std::string> environment_variable(const char* name) {
   const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
   value.resize(length < size ? length : 0);
   return narrow(value);
-}
-
-void prepare_process() {
-  // A printer or a drive that is not ready is reported as a failure, not
-  // asked about in a dialogue box.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  SetConsoleCtrlHandler(end_on_interrupt, TRUE);
 }
 
 std::string_view printer_help() {

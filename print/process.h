@@ -14,10 +14,6 @@ std::vector<std::string> command_arguments(int argc, char** argv);
 // The value of the environment variable `name`, in UTF-8; none when unset.
 std::optional<std::string> environment_variable(const char* name);
 
-// Readies the process so that a printer or file that fails is reported,
-// never an end without a word or a question to the user.
-void prepare_process();
-
 // The help's lines on how the printer is chosen.
 std::string_view printer_help();
 // The help's line on where the full documentation is; empty where there is none.

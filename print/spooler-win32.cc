@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "fd_output.h"
+#include "error_reason.h"
+#include "message_text.h"
 #include "page_layout.h"
-#include "wide_text.h"
+#include "wide_text-win32.h"
 
 bool has_spooler() { return true; }
 
 namespace {
 
-std::string reason_now() { return windows_reason(GetLastError()); }
+std::string reason_now() { return error_reason(static_cast<int>(GetLastError())); }
 
 bool default_printer(std::wstring& name, std::string& failure) {
   DWORD size = 0;

@@ -7,6 +7,9 @@
 
 #include "printer.h"
 
+// Whether this build can reach the print spooler.
+bool has_spooler();
+
 // Starts one job titled `title` on a printer of the system's spooler: on
 // `destination`, or on the user's default one when it is empty. With the
 // spooler's client library, a plain-text document, which a queue with a

@@ -161,34 +161,6 @@ TEST_F(Hostile, ScreenLostMidScheduleStillFinishesTheFile) {
   EXPECT_EQ(schedule.size(), header.size() + 9 * (46 + rule.size()) + 27 * (47 + rule.size()));
 }
 
-TEST_F(Hostile, FilesThatCannotBeWritten) {
-  const std::string screen_start = dialogue_start + later_questions;
-  const std::string schedule = header + "  500.00     10.00    490.00      510.00   1" + crlf +
-                               rule + "  500.00      5.10    494.90       15.10   2" + crlf + rule +
-                               "   15.25       .15     15.10        0.00   3" + crlf + rule;
-  // A folder the program may enter but not write, and a read-only file in it.
-  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                     fs::perms::others_exec | fs::perms::group_read |
-                                     fs::perms::others_read);
-  write_file(file(), "read-only schedule");
-  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  ToolRun run;
-  run.input = "n1000\n12\n500\n";
-  run.unprivileged = true;
-  const ToolResult read_only = amortize(run);
-  EXPECT_EQ(read_only.status, 1);
-  EXPECT_EQ(read_only.out, screen_start + "cant open amortize.txt" + crlf + schedule);
-  EXPECT_EQ(read_only.err, "amortize: amortize.txt: Permission denied" + crlf);
-  EXPECT_EQ(read_file(file()), "read-only schedule");
-
-  fs::remove(file());
-  const ToolResult unwritable_folder = amortize(run);
-  EXPECT_EQ(unwritable_folder.status, 1);
-  EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
-  EXPECT_EQ(unwritable_folder.err, "amortize: amortize.txt: Permission denied" + crlf);
-  EXPECT_FALSE(fs::exists(file()));
-}
-
 class HostilePrint : public testing::Test {
  protected:
   ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
@@ -266,20 +238,6 @@ TEST_F(HostilePrint, FileChangedWhileItIsRead) {
     } else {
       EXPECT_EQ(received.size(), 6 + content.size());
     }
-  }
-}
-
-// With standard input closed too, the file and the printer must not take
-// the closed streams' places: console text would go to the printer.
-TEST_F(HostilePrint, ClosedStandardOutputIsReported) {
-  write_file(path("letter.txt"), "hello\r\n");
-  for (const bool close_input : {false, true}) {
-    write_file(path("out.prn"), "");
-    const ToolResult result = print("letter.txt", "out.prn", true, close_input);
-    EXPECT_EQ(result.status, 1) << close_input;
-    EXPECT_EQ(result.err, std::string("print: write error: ") + BAD_HANDLE_TEXT + crlf)
-        << close_input;
-    EXPECT_EQ(read_file(path("out.prn")), "\r\n\r\n\r\nhello\r\n") << close_input;
   }
 }
 

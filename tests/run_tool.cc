@@ -118,6 +118,7 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
     }
     if (run.close_input) close(STDIN_FILENO);
     if (run.close_output) close(STDOUT_FILENO);
+    if (run.close_error) close(STDERR_FILENO);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
     if (drop_privileges) {
       if (setgroups(0, nullptr) != 0 || setgid(unprivileged_user) != 0 ||

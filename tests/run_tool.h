@@ -40,6 +40,7 @@ struct ToolRun {
   std::vector<std::string> environment;
   bool close_input = false;   // start the program with standard input closed
   bool close_output = false;  // ... or with standard output closed
+  bool close_error = false;   // ... or with standard error closed
   // Start it as an unprivileged user when the tests run as root, so that
   // file permissions apply to it.
   bool unprivileged = false;

@@ -1,15 +1,22 @@
 # The end-to-end cases that apply to the Windows programs, run through wine.
-# Left out: the cases on a POSIX terminal (a pty) and on the spooler through
-# libcups; the Windows console has cases of its own. Unix file permissions
-# and a second user do not carry over to wine, which runs as its prefix's
-# owner only.
+# Left out: the cases on a POSIX terminal (a pty), on the spooler through
+# libcups, and those that need POSIX itself (posix_run_test); the Windows
+# console has cases of its own.
+
+# The programs the runners start: the Windows build's .exe files through the
+# wine runner.
+set(amortize_program ${WINDOWS_BIN_DIR}/amortize.exe)
+set(print_program ${WINDOWS_BIN_DIR}/print.exe)
+set(program_targets windows_programs)
+set(end_to_end_properties
+  ENVIRONMENT "TOOL_WRAPPER=${WINE_RUN}" FIXTURES_REQUIRED windows_runner)
+# The system's texts for the failures the cases cause, as wine gives them.
+set(system_texts DISK_FULL_TEXT="Disk full." BAD_HANDLE_TEXT="Invalid handle."
+  BROKEN_PIPE_TEXT="Pipe not connected." NO_SUCH_FILE_TEXT="File not found."
+  FOLDER_TEXT="Access denied.")
+
 add_end_to_end_test(amortize_run_test)
-# A program that wine starts with standard input and output both closed
-# finds wine's own descriptors in their places, so print's case of it is
-# left out as well.
-add_end_to_end_test(hostile_run_test
-  FILTER "Hostile*:-Hostile.FilesThatCannotBeWritten:HostilePrint.ClosedStandardOutputIsReported"
-  PROPERTIES RESOURCE_LOCK wine_printers)
+add_end_to_end_test(hostile_run_test PROPERTIES RESOURCE_LOCK wine_printers)
 find_program(TMUX tmux)
 optional_group("the Windows console cases" "${TMUX}" tmux)
 add_end_to_end_test(amortize_console_test)
@@ -17,12 +24,8 @@ target_compile_definitions(amortize_console_test PRIVATE
   CONSOLE_PROBE_PATH="${WINDOWS_BUILD_DIR}/tests/console_probe.exe")
 # Every print.exe that starts brings wine's one list of printers for the
 # prefix (and its default) in line with the spooler that process sees, so
-# the cases that start it run one at a time. A named pipe for a printer is
-# POSIX's: Windows has none.
-# Nor is a terminal one that wine reads as Windows does.
-add_end_to_end_test(print_run_test util
-  FILTER "-PrintRun.PrinterPipeClosedMidJobIsAFailure:PrintRun.PipeWithoutReaderIsNoPrinter:PrintRun.PrinterThatTakesPartOfABlockGetsTheRestNext:PrintRun.ReadFailurePartWayKeepsWhatWasRead"
-  PROPERTIES RESOURCE_LOCK wine_printers)
+# the cases that start it run one at a time.
+add_end_to_end_test(print_run_test PROPERTIES RESOURCE_LOCK wine_printers)
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
   find_program(PS2PDF ps2pdf)

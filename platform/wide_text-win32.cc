@@ -1,4 +1,4 @@
-#include "wide_text.h"
+#include "wide_text-win32.h"
 
 #include <windows.h>
 
@@ -19,16 +19,4 @@ std::string narrow(std::wstring_view utf16) {
   std::string utf8(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
-}
-
-std::string windows_reason(unsigned long error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(error);
-  std::wstring reason(text, length);
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
-  return narrow(reason);
 }

@@ -1,11 +1,11 @@
-#ifndef PRINT_CONSOLE_H_
-#define PRINT_CONSOLE_H_
+#ifndef PRINT_MESSAGES_H_
+#define PRINT_MESSAGES_H_
 
 #include <string_view>
 
 // What print tells the user: its messages on standard output, the reasons
 // for a failure on standard error, each line feed sent as CR LF.
-class Console {
+class Messages {
  public:
   // `text`, then `name` exactly as typed, then `rest`.
   void show(std::string_view text, std::string_view name = "", std::string_view rest = "");
@@ -18,4 +18,4 @@ class Console {
   int error_ = 0;
 };
 
-#endif  // PRINT_CONSOLE_H_
+#endif  // PRINT_MESSAGES_H_

@@ -1,14 +1,16 @@
-#ifndef AMORTIZE_FD_WRITER_H_
-#define AMORTIZE_FD_WRITER_H_
+#ifndef AMORTIZE_TEXT_WRITER_H_
+#define AMORTIZE_TEXT_WRITER_H_
 
 #include <string>
 #include <string_view>
 
-// Buffered text output to a file descriptor, each '\n' sent as CR LF.
+#include "system_handle.h"
+
+// Buffered text output to an open file, each '\n' sent as CR LF.
 // The first failure is kept; later output is dropped, as nobody can see it.
-class FdWriter {
+class TextWriter {
  public:
-  explicit FdWriter(int fd);
+  explicit TextWriter(SystemHandle handle);
 
   void write(std::string_view text);
   // False once any write has failed.
@@ -18,9 +20,9 @@ class FdWriter {
   int error() const { return error_; }
 
  private:
-  int fd_;
+  SystemHandle handle_;
   int error_ = 0;
   std::string buffer_;
 };
 
-#endif  // AMORTIZE_FD_WRITER_H_
+#endif  // AMORTIZE_TEXT_WRITER_H_

@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "printer_choice.h"
 
 #include "device.h"
 #include "spooler.h"

@@ -1,4 +1,10 @@
-#include "fd_output.h"
+#include "message_text.h"
+
+#include "error_reason.h"
+
+std::string describe(std::string_view name, int error) {
+  return std::string(name) + ": " + error_reason(error);
+}
 
 std::string as_text(std::string_view text) {
   std::string out;

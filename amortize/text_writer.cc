@@ -1,15 +1,17 @@
-#include "fd_writer.h"
+#include "text_writer.h"
 
-#include "fd_io.h"
+#include "write_all.h"
 
 namespace {
 // Large enough for a year of rows, so a pause costs one write per output.
 constexpr std::size_t buffer_limit = 16384;
 }  // namespace
 
-FdWriter::FdWriter(int fd) : fd_(fd) { buffer_.reserve(buffer_limit + 256); }
+TextWriter::TextWriter(SystemHandle handle) : handle_(handle) {
+  buffer_.reserve(buffer_limit + 256);
+}
 
-void FdWriter::write(std::string_view text) {
+void TextWriter::write(std::string_view text) {
   if (error_ != 0) return;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -25,8 +27,8 @@ void FdWriter::write(std::string_view text) {
   if (buffer_.size() >= buffer_limit) flush();
 }
 
-bool FdWriter::flush() {
-  if (error_ == 0) error_ = write_all(fd_, buffer_.data(), buffer_.size());
+bool TextWriter::flush() {
+  if (error_ == 0) error_ = write_all(handle_, buffer_.data(), buffer_.size());
   buffer_.clear();
   return error_ == 0;
 }
