@@ -1,6 +1,7 @@
 #include "file_source.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ bool FileSource::open(const char* path) {
     return false;
   }
   fill();
+  held_ = true;
   return error_ == 0;
 }
 
@@ -29,7 +31,6 @@ bool FileSource::fill() {
     count = ::read(static_cast<int>(handle_.value), buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
   if (count < 0) error_ = errno;
-  begin_ = 0;
   end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
   return end_ > 0;
 }
@@ -66,5 +67,13 @@ bool FileSource::restart() {
     return false;
   }
   fill();
+  held_ = true;
   return error_ == 0;
+}
+
+bool FileSource::readable_now() const {
+  // A regular file is always ready; a pipe or a terminal is when it has
+  // input, or has ended.
+  pollfd input{static_cast<int>(handle_.value), POLLIN, 0};
+  return ::poll(&input, 1, 0) == 1;
 }

@@ -21,6 +21,7 @@ bool FileSource::open(const char* path) {
   }
   handle_ = system_handle(handle);
   fill();
+  held_ = true;
   return error_ == 0;
 }
 
@@ -31,7 +32,6 @@ bool FileSource::fill() {
     if (GetLastError() != ERROR_BROKEN_PIPE) error_ = static_cast<int>(GetLastError());
     count = 0;
   }
-  begin_ = 0;
   end_ = count;
   return end_ > 0;
 }
@@ -81,5 +81,23 @@ bool FileSource::restart() {
     return false;
   }
   fill();
+  held_ = true;
   return error_ == 0;
+}
+
+bool FileSource::readable_now() const {
+  const HANDLE handle = handle_of(handle_);
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
+      // A pipe whose writer has gone reads its end at once.
+      return GetLastError() == ERROR_BROKEN_PIPE;
+    }
+    default:
+      // A console or another device may wait for its input.
+      return false;
+  }
 }

@@ -2,23 +2,25 @@
 
 #include "write_all.h"
 
-int FileSource::next() {
-  if (begin_ == end_) {
-    if (error_ != 0) return read_error;
-    if (!fill()) return error_ != 0 ? read_error : end_of_file;
-  }
-  return buffer_[begin_++];
+ByteSource::Block FileSource::read() {
+  if (error_ == 0 && !held_) fill();
+  held_ = false;
+  if (error_ != 0) return {Status::read_error, {}};
+  if (end_ == 0) return {Status::end_of_file, {}};
+  return {Status::bytes, {buffer_, end_}};
 }
+
+bool FileSource::ready() const { return held_ || error_ != 0 || readable_now(); }
 
 bool FileSource::look_ahead(const std::function<void(const unsigned char*, std::size_t)>& look) {
   if (!rereadable() && !start_copy()) return false;
-  // The block `open` read comes first.
-  while (end_ > begin_) {
-    look(buffer_ + begin_, end_ - begin_);
-    if (copy_.is_open() && !add_to_copy(buffer_ + begin_, end_ - begin_)) return false;
-    if (!fill()) break;
+  for (;;) {
+    const Block block = read();
+    if (block.status == Status::read_error) return false;
+    if (block.status == Status::end_of_file) break;
+    look(block.bytes.data(), block.bytes.size());
+    if (copy_.is_open() && !add_to_copy(block.bytes.data(), block.bytes.size())) return false;
   }
-  if (error_ != 0) return false;
   return restart();
 }
 

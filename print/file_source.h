@@ -20,14 +20,15 @@ class FileSource : public ByteSource {
   // Opens `path` and reads its first block, so that a path that cannot be
   // read (a directory, say) fails here, before the printer is touched.
   bool open(const char* path);
-  // Before the first `next`: reads the whole file through, handing `look`
-  // each block, and goes back to its start, so that `next` reads it all
+  // Before the first `read`: reads the whole file through, handing `look`
+  // each block, and goes back to its start, so that `read` reads it all
   // again. An input that cannot be read twice (a pipe, a FIFO, a device) is
   // copied to a temporary file as it is read, which takes no more memory as
   // the file grows, and is read again from there. False when a read or the
   // copy failed.
   bool look_ahead(const std::function<void(const unsigned char*, std::size_t)>& look);
-  int next() override;
+  Block read() override;
+  bool ready() const override;
   // The system's code for the failed open or read; 0 while none has failed.
   int error() const { return error_; }
   // The temporary copy, named by its folder, when making it failed; empty
@@ -36,6 +37,8 @@ class FileSource : public ByteSource {
 
  private:
   bool fill();
+  // Whether the file has bytes, or its end, to give at once.
+  bool readable_now() const;
   // Whether the input can be read again from its start as it is.
   bool rereadable() const;
   // Makes the temporary copy; false when it cannot.
@@ -50,8 +53,9 @@ class FileSource : public ByteSource {
   bool copy_failed_ = false;
   int error_ = 0;
   unsigned char buffer_[65536];
-  std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // The buffer holds a block not handed out yet: the first, which `open` read.
+  bool held_ = false;
 };
 
 #endif  // PRINT_FILE_SOURCE_H_

@@ -47,7 +47,7 @@ std::string sample(std::size_t size) {
   return bytes;
 }
 
-// What `look_ahead` hands over, then what `next` reads after it.
+// What `look_ahead` hands over, then what `read` reads after it.
 struct TwoReadings {
   bool looked;
   std::string first;
@@ -59,8 +59,9 @@ TwoReadings read_twice(FileSource& source) {
   readings.looked = source.look_ahead([&](const unsigned char* bytes, std::size_t count) {
     readings.first.append(reinterpret_cast<const char*>(bytes), count);
   });
-  for (int byte = source.next(); byte >= 0; byte = source.next()) {
-    readings.second += static_cast<char>(byte);
+  for (ByteSource::Block block = source.read(); block.status == ByteSource::Status::bytes;
+       block = source.read()) {
+    readings.second.append(block.bytes.begin(), block.bytes.end());
   }
   return readings;
 }

@@ -64,13 +64,17 @@ std::vector<Rows> print(const std::string& file) {
   class StringSource : public ByteSource {
    public:
     explicit StringSource(const std::string& bytes) : bytes_(bytes) {}
-    int next() override {
-      return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : end_of_file;
+    Block read() override {
+      if (done_ || bytes_.empty()) return {Status::end_of_file, {}};
+      done_ = true;
+      return {Status::bytes,
+              {reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size()}};
     }
+    bool ready() const override { return true; }
 
    private:
     const std::string& bytes_;
-    std::size_t at_ = 0;
+    bool done_ = false;
   } source(file);
   class StringSink : public ByteSink {
    public:

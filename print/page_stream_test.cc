@@ -6,23 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "page_stream_model.h"
+
 namespace {
 
 const std::string margin = "\r\n\r\n\r\n";
 
-// Records every write call.
+// Records every write call; fails the one numbered `failing_write` (from 1).
 class RecordingSink : public ByteSink {
  public:
-  explicit RecordingSink(std::size_t fail_after = std::string::npos) : fail_after_(fail_after) {}
+  explicit RecordingSink(std::size_t failing_write = 0) : failing_write_(failing_write) {}
   bool write(const unsigned char* bytes, std::size_t count) override {
     writes.emplace_back(reinterpret_cast<const char*>(bytes), count);
-    if (bytes_written() > fail_after_) return false;
-    return true;
-  }
-  std::size_t bytes_written() const {
-    std::size_t total = 0;
-    for (const std::string& write : writes) total += write.size();
-    return total;
+    return writes.size() != failing_write_;
   }
   std::string stream() const {
     std::string all;
@@ -32,31 +28,53 @@ class RecordingSink : public ByteSink {
   std::vector<std::string> writes;
 
  private:
-  std::size_t fail_after_;
+  std::size_t failing_write_;
 };
 
-// The file's bytes, then the end of the file or a read error.
+// The file's bytes in blocks of `block` bytes, then the end of the file or a
+// read error; ready, or not, as a file or a pipe is.
 class StringSource : public ByteSource {
  public:
-  explicit StringSource(std::string bytes, bool then_error = false)
-      : bytes_(std::move(bytes)), then_error_(then_error) {}
-  int next() override {
-    if (position_ == bytes_.size()) return then_error_ ? read_error : end_of_file;
-    return static_cast<unsigned char>(bytes_[position_++]);
+  StringSource(std::string bytes, std::size_t block, bool ready = true, bool then_error = false)
+      : bytes_(std::move(bytes)), block_(block), ready_(ready), then_error_(then_error) {}
+  Block read() override {
+    ++reads_;
+    if (position_ == bytes_.size()) {
+      return {then_error_ ? Status::read_error : Status::end_of_file, {}};
+    }
+    const std::size_t count = std::min(block_, bytes_.size() - position_);
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes_.data()) + position_;
+    position_ += count;
+    return {Status::bytes, {start, count}};
   }
-  std::size_t position() const { return position_; }
+  bool ready() const override { return ready_; }
+  std::size_t reads() const { return reads_; }
 
  private:
   std::string bytes_;
+  std::size_t block_;
+  bool ready_;
   bool then_error_;
   std::size_t position_ = 0;
+  std::size_t reads_ = 0;
 };
 
+// What the printer gets for `file`, the same whether the file comes a byte
+// at a time, in small blocks or whole: a tab or a page break may straddle
+// the blocks, and the count of lines goes on across them.
 std::string print(const std::string& file) {
-  StringSource source(file);
-  RecordingSink sink;
-  EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printed);
-  return sink.stream();
+  std::string first;
+  for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+    StringSource source(file, block);
+    RecordingSink sink;
+    EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printed);
+    if (block == 1) {
+      first = sink.stream();
+    } else {
+      EXPECT_TRUE(sink.stream() == first) << "blocks of " << block;
+    }
+  }
+  return first;
 }
 
 // `count` lines "line N" ending in `line_end`, and what the printer gets for
@@ -108,6 +126,11 @@ TEST(PageStream, TabsBecomeThreeSpacesWhereverTheyStand) {
   EXPECT_EQ(print("\tstart\r\n"), margin + "   start\r\n");
   EXPECT_EQ(print("ABCDEFG\tH"), margin + "ABCDEFG   H");
   EXPECT_EQ(print("a\t\tb"), margin + "a      b");
+  // Tabs at every place within the stretches the stream takes together.
+  for (std::size_t at = 0; at < 40; ++at) {
+    const std::string line = std::string(at, 'a') + "\t\tb\tc" + std::string(40, 'd') + "\t\r\n";
+    EXPECT_EQ(print(line + line), page_stream_model(line + line)) << at;
+  }
 }
 
 TEST(PageStream, OtherBytesGoOutUnchanged) {
@@ -120,33 +143,67 @@ TEST(PageStream, OtherBytesGoOutUnchanged) {
   EXPECT_EQ(print(file), margin + file);
 }
 
-TEST(PageStream, EachFileByteIsOneWrite) {
-  StringSource source("a\t" + numbered_lines(60, "\r\n"));
-  RecordingSink sink;
-  copy_to_printer(source, sink);
-  EXPECT_EQ(sink.writes[0], margin);
-  EXPECT_EQ(sink.writes[1], "a");
-  EXPECT_EQ(sink.writes[2], "   ");
-  EXPECT_EQ(sink.writes[sink.writes.size() - 2], "\f" + margin + "\r");
-  EXPECT_EQ(sink.writes.back(), "\n");
-}
-
-TEST(PageStream, FailingPrinterStopsTheCopy) {
-  for (const std::size_t fail_after : {0u, 5u, 40u}) {
-    StringSource source(numbered_lines(10, "\r\n"));
-    RecordingSink sink(fail_after);
-    EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printer_failed) << fail_after;
-    // Nothing is written after the failed write, and no further byte is read.
-    EXPECT_EQ(sink.bytes_written(), std::max<std::size_t>(fail_after + 1, margin.size()));
-    EXPECT_EQ(source.position(), fail_after < margin.size() ? 0 : fail_after + 1 - margin.size());
+// A file of several blocks, with tabs and pages: every write but the last
+// is one whole block, and together they are the stream.
+TEST(PageStream, HandsTheStreamOverInWholeBlocks) {
+  std::string file;
+  for (int line = 1; file.size() < 300'000; ++line) {
+    file += "\tline " + std::to_string(line) + std::string(line % 90, '.') + "\t|\r\n";
+  }
+  const std::string expected = page_stream_model(file);
+  ASSERT_GT(expected.size(), 4 * 65536u);
+  for (const std::size_t block : {std::size_t{65536}, std::size_t{1000}, file.size()}) {
+    StringSource source(file, block);
+    RecordingSink sink;
+    EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printed);
+    EXPECT_TRUE(sink.stream() == expected) << block;
+    ASSERT_EQ(sink.writes.size(), (expected.size() + 65535) / 65536) << block;
+    for (std::size_t i = 0; i + 1 < sink.writes.size(); ++i) {
+      EXPECT_EQ(sink.writes[i].size(), 65536u) << block << " write " << i;
+    }
   }
 }
 
+// Before a read that may wait (a pipe, a terminal), what has been read is
+// handed over: the printer is not left waiting for a block to fill.
+TEST(PageStream, SourceThatMayWaitGetsItsBytesPrintedFirst) {
+  StringSource pipe("ab\tc\r\nd", 3, false);
+  RecordingSink sink;
+  EXPECT_EQ(copy_to_printer(pipe, sink), CopyResult::printed);
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{margin, "ab   ", "c\r\n", "d"}));
+  StringSource file("ab\tc\r\nd", 3, true);
+  RecordingSink file_sink;
+  copy_to_printer(file, file_sink);
+  EXPECT_EQ(file_sink.writes, std::vector<std::string>{margin + "ab   c\r\nd"});
+}
+
+TEST(PageStream, FailingPrinterStopsTheCopy) {
+  // Each 64 KiB block read fills one write: the failing write is the last
+  // call, and no further block is read.
+  const std::string file(5 * 65536, 'x');
+  for (const std::size_t failing_write : {1u, 2u, 3u}) {
+    StringSource source(file, 65536);
+    RecordingSink sink(failing_write);
+    EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printer_failed) << failing_write;
+    EXPECT_EQ(sink.writes.size(), failing_write);
+    EXPECT_EQ(source.reads(), failing_write);
+  }
+  // The printer may fail on the last write of all, the margin's alone.
+  StringSource empty("", 65536);
+  RecordingSink failing(1);
+  EXPECT_EQ(copy_to_printer(empty, failing), CopyResult::printer_failed);
+}
+
 TEST(PageStream, ReadErrorIsNotTheEnd) {
-  StringSource source("abc", true);
+  StringSource source("abc\t", 2, true, true);
   RecordingSink sink;
   EXPECT_EQ(copy_to_printer(source, sink), CopyResult::read_failed);
-  EXPECT_EQ(sink.stream(), margin + "abc");
+  // What was read before the failure has been handed over.
+  EXPECT_EQ(sink.writes, std::vector<std::string>{margin + "abc   "});
+  // A printer that fails on those bytes is the failure to report.
+  StringSource again("abc\t", 2, true, true);
+  RecordingSink failing(1);
+  EXPECT_EQ(copy_to_printer(again, failing), CopyResult::printer_failed);
 }
 
 }  // namespace

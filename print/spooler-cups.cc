@@ -5,6 +5,8 @@
 #include "spooler.h"
 
 #include <cups/cups.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -83,6 +85,64 @@ std::string socket_failure(const std::string& path) {
          (error != 0 ? std::strerror(error) : cupsLastErrorString());
 }
 
+// Where the library looks for this machine's spooler when none is named;
+// with no socket there, it tries the spooler's usual port on localhost.
+constexpr const char* usual_socket = "/run/cups/cups.sock";
+constexpr const char* usual_server = "localhost:631";
+
+bool is_loopback(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
+    return (ntohl(ipv4->sin_addr.s_addr) >> 24) == 127;
+  }
+  if (address->sa_family == AF_INET6) {
+    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(address);
+    return IN6_IS_ADDR_LOOPBACK(&ipv6->sin6_addr);
+  }
+  return false;
+}
+
+// Why a spooler's port does not answer. The library says only that the
+// host is down. On this machine, a port that nothing listens on is a
+// spooler that is not running; a spooler elsewhere keeps the library's reason.
+std::string port_failure(const std::string& host, int port, int library_error) {
+  const std::string server = host + ":" + std::to_string(port);
+  const std::string unreachable =
+      "cannot reach the print spooler at " + server + ": " + std::strerror(library_error);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* addresses = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses) != 0) {
+    return unreachable;
+  }
+  // Nothing listens when no address answers and one refuses; an address the
+  // machine lacks (::1 without IPv6) says nothing either way.
+  bool refused = false;
+  bool elsewhere = false;
+  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+    if (!is_loopback(address->ai_addr)) {
+      elsewhere = true;
+      continue;
+    }
+    const int fd = socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    if (connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
+      elsewhere = true;
+    } else if (errno == ECONNREFUSED) {
+      refused = true;
+    }
+    close(fd);
+  }
+  freeaddrinfo(addresses);
+  if (elsewhere || !refused) return unreachable;
+  struct stat status {};
+  if (server == usual_server && stat(usual_socket, &status) != 0) {
+    return std::string("no print spooler is running (nothing at ") + usual_socket + " or " +
+           usual_server + ")";
+  }
+  return "no print spooler is running at " + server + " (" + std::strerror(ECONNREFUSED) + ")";
+}
+
 // Connects before anything is looked up: the lookup alone reports a spooler
 // that cannot be reached as one without the destination.
 Connection connect_to_spooler(std::string& failure, double silence_limit = silence_limit_seconds) {
@@ -93,10 +153,9 @@ Connection connect_to_spooler(std::string& failure, double silence_limit = silen
     return nullptr;
   }
   if (httpReconnect2(http.get(), connect_timeout_ms, nullptr) != 0) {
-    const std::string server = server_label();
+    const std::string server = cupsServer();
     failure = server.starts_with('/') ? socket_failure(server)
-                                      : "cannot reach the print spooler at " + server + ": " +
-                                            std::strerror(httpError(http.get()));
+                                      : port_failure(server, ippPort(), httpError(http.get()));
     return nullptr;
   }
   httpSetTimeout(http.get(), silence_limit, give_up, nullptr);

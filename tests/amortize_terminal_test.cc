@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -41,7 +42,9 @@ class TerminalRun : public testing::Test {
   // `job_control`, as a shell starts a job: in a process group of its own in
   // the foreground, below a parent in the session. Only there does a stop
   // signal stop it; the kernel drops it for an orphaned process group.
-  void start(bool job_control) {
+  // With `interrupt_ignored`, SIGINT is ignored as a caller's `trap '' INT`
+  // leaves it.
+  void start(bool job_control, bool interrupt_ignored = false) {
     screen_.clear();
     child_ = fork();
     ASSERT_GE(child_, 0);
@@ -71,6 +74,7 @@ class TerminalRun : public testing::Test {
     // SIGQUIT ends the program: no core file is wanted.
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (interrupt_ignored) signal(SIGINT, SIG_IGN);
     alarm(60);
     std::vector<std::string> words = tool_command(AMORTIZE_PATH);
     std::vector<char*> argv;
@@ -236,6 +240,53 @@ TEST_F(TerminalRun, SignalDuringKeyWaitRestoresSettings) {
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
     EXPECT_TRUE(same_settings(before_, after)) << strsignal(c.signal);
   }
+}
+
+// Enter, a command and Enter typed at a pause in one burst: the pause takes
+// the first key, and the rest is left on the terminal for whoever reads it
+// next, as a shell would after the program.
+TEST_F(TerminalRun, KeysTypedAheadOfAPauseAreLeftForTheNextReader) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  type("n");
+  ASSERT_TRUE(wait_for("loan ? "));
+  type("1300\r0\r100\r");
+  ASSERT_TRUE(wait_for("press return "));
+  ASSERT_TRUE(wait_for_key_mode());
+  type("\rls\r");
+  ASSERT_TRUE(wait_for("Done."));
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  pollfd ready{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  char left[64];
+  const ssize_t count = read(slave_, left, sizeof left);
+  EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), "ls\n");
+}
+
+class IgnoredInterruptRun : public TerminalRun {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    start(false, true);
+  }
+};
+
+// Ctrl-C at a key question, with SIGINT ignored by the caller: it stays
+// ignored, and the run goes on to its end.
+TEST_F(IgnoredInterruptRun, InterruptAtKeyQuestionStaysIgnored) {
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  ASSERT_TRUE(wait_for_key_mode());
+  type("\x03");
+  type("n");
+  ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
+  type("1000\r12\r500\r");
+  ASSERT_TRUE(wait_for("Done."));
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(count("Y or N ? "), 1u);
+  EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
+            read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
 }
 
 class JobControlRun : public TerminalRun {

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -159,6 +161,51 @@ TEST_F(Hostile, ScreenLostMidScheduleStillFinishesTheFile) {
   EXPECT_TRUE(schedule.starts_with(header));
   EXPECT_TRUE(schedule.ends_with("  100.00      0.00    100.00        0.00   36" + crlf + rule));
   EXPECT_EQ(schedule.size(), header.size() + 9 * (46 + rule.size()) + 27 * (47 + rule.size()));
+}
+
+// amortize.txt is a named pipe of one page, and its reader takes nothing
+// until the program has filled it and stopped: the program waits for the
+// reader, and every byte arrives.
+TEST_F(Hostile, ScheduleFileThatIsASlowPipeGetsEveryByte) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  const int reader = open(file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  std::string received;
+  std::thread slow_reader([&] {
+    int last = -1;
+    eventually(
+        [&] {
+          int unread = 0;
+          ioctl(reader, FIONREAD, &unread);
+          const bool stalled = unread > 0 && unread == last;
+          last = unread;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          return stalled;
+        },
+        std::chrono::seconds(20));
+    char buffer[512];
+    for (;;) {
+      pollfd ready{reader, POLLIN, 0};
+      if (poll(&ready, 1, 20000) <= 0) break;
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(reader);
+  });
+  // 3600 at 0 % paying 100: 36 months, about 4.7 kB, three pauses.
+  const ToolResult result = amortize("n3600\n0\n100\n\n\n\n");
+  slow_reader.join();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  std::string schedule = header;
+  for (int month = 1; month <= 36; ++month) {
+    const std::string balance = std::to_string(36 - month) + (month == 36 ? ".00" : "00.00");
+    schedule += "  100.00      0.00    100.00" + std::string(12 - balance.size(), ' ') + balance +
+                "   " + std::to_string(month) + crlf + rule;
+  }
+  EXPECT_EQ(received, schedule);
 }
 
 class HostilePrint : public testing::Test {

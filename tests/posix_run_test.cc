@@ -1,22 +1,30 @@
 // The end-to-end cases that need POSIX itself, so the Linux programs alone:
 // file permissions and a second user, named pipes as printers, and
 // standard streams closed at the start (a program that wine starts without
-// them finds wine's own descriptors in their places).
+// them finds wine's own descriptors in their places), a printer's write cut
+// short by a stop signal, and a terminal as the file.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "amortize_screen.h"
+#include "page_stream_model.h"
 #include "run_tool.h"
 
 namespace {
@@ -27,6 +35,7 @@ const std::string dialogue_start = opening + "n" + lines(25) + "What is the amou
 const std::string later_questions =
     "What is the annual interest rate ? What is the monthly payment ? ";
 const std::string margin = "\r\n\r\n\r\n";
+const std::string printed = "file has been PRINTED!\r\n";
 const std::string check_printer = "check printer.\r\n";
 
 class Hostile : public testing::Test {
@@ -44,12 +53,15 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   const std::string schedule = header + "  500.00     10.00    490.00      510.00   1" + crlf +
                                rule + "  500.00      5.10    494.90       15.10   2" + crlf + rule +
                                "   15.25       .15     15.10        0.00   3" + crlf + rule;
-  // A folder the program may enter but not write, and a read-only file in it.
-  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                     fs::perms::others_exec | fs::perms::group_read |
-                                     fs::perms::others_read);
+  // A folder the program may enter but not write, and a read-only file in it:
+  // unwritable for its owner too, so that the case holds for whoever runs it
+  // (root runs the program as another user, since root writes anywhere).
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms enterable =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   write_file(file(), "read-only schedule");
-  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file(), readable);
+  fs::permissions(folder.path(), readable | enterable);
   ToolRun run;
   run.input = "n1000\n12\n500\n";
   run.unprivileged = true;
@@ -59,7 +71,9 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   EXPECT_EQ(read_only.err, "amortize: amortize.txt: Permission denied" + crlf);
   EXPECT_EQ(read_file(file()), "read-only schedule");
 
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
   fs::remove(file());
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::remove);
   const ToolResult unwritable_folder = amortize(run);
   EXPECT_EQ(unwritable_folder.status, 1);
   EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
@@ -195,6 +209,114 @@ TEST_F(PrintRun, PipeWithoutReaderIsNoPrinter) {
   const ToolResult result = run({"letter.txt"}, pipe.string());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
+}
+
+// The state letter of process `pid` (R running, S waiting, T stopped, ...)
+// and the number of the system call it waits in, -1 for none.
+char process_state(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t end_of_name = stat.rfind(')');
+  return end_of_name != std::string::npos && end_of_name + 2 < stat.size() ? stat[end_of_name + 2]
+                                                                           : '?';
+}
+long waiting_call(pid_t pid) {
+  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  return syscall >> number ? number : -1;
+}
+
+// A printer that takes a few bytes at a time, as a slow device does, and a
+// job stopped (Ctrl-Z) and continued while it waits in a write: that write
+// returns having taken only part of its block. The rest goes next, from the
+// first byte not taken: none is sent twice and none is left out.
+TEST_F(PrintRun, PrinterThatTakesPartOfABlockGetsTheRestNext) {
+  const fs::path pipe = folder.path() / "printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string content;
+  for (int line = 1; content.size() < (256u << 10); ++line) {
+    content += "line " + std::to_string(line) + "\t" + std::string(line % 70, '-') + "\r\n";
+  }
+  write_file(folder.path() / "long.txt", content);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // The smallest pipe there is: a write of a block waits for the reader
+  // again and again.
+  ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+
+  ToolRun tool_run;
+  tool_run.args = {"long.txt"};
+  tool_run.directory = folder.path();
+  tool_run.environment = {"PRN=" + pipe.string()};
+  StartedTool print(PRINT_PATH, tool_run);
+  std::string received;
+  int stops_in_write = 0;
+  for (int reads = 1;; ++reads) {
+    pollfd ready{reader, POLLIN, 0};
+    if (poll(&ready, 1, 20000) <= 0) break;
+    char bytes[7];
+    const ssize_t count = read(reader, bytes, sizeof bytes);
+    if (count == 0) break;
+    if (count > 0) received.append(bytes, static_cast<std::size_t>(count));
+    if (reads % 200 == 0 && waiting_call(print.pid()) == SYS_write) {
+      kill(print.pid(), SIGSTOP);
+      // Continued only once stopped: a continue that came first would undo the stop.
+      eventually([&] { return process_state(print.pid()) == 'T'; }, std::chrono::seconds(20));
+      kill(print.pid(), SIGCONT);
+      ++stops_in_write;
+    }
+  }
+  close(reader);
+  const ToolResult result = print.finish();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(result.err, "");
+  EXPECT_GE(stops_in_write, 10);
+  const std::string expected = page_stream_model(content);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
+}
+
+// A read that fails part-way: what was read before it is on the printer.
+TEST_F(PrintRun, ReadFailurePartWayKeepsWhatWasRead) {
+  // A terminal whose other side closes while a read waits fails that read.
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  const std::string terminal = ttyname(slave);
+  const std::string start = "read\tbefore\r\n" + std::string(1000, 'x');
+  ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  ToolRun tool_run;
+  tool_run.args = {terminal};
+  tool_run.directory = folder.path();
+  tool_run.environment = {"PRN=capture.prn"};
+  const fs::path capture = folder.path() / "capture.prn";
+  write_file(capture, "");
+  StartedTool print(PRINT_PATH, tool_run);
+  // Waiting in a read of the terminal: all before it has been read.
+  const auto reading_terminal = [&] {
+    const std::string process = "/proc/" + std::to_string(print.pid());
+    std::istringstream syscall(read_file(process + "/syscall"));
+    long number = -1;
+    std::string fd;
+    if (!(syscall >> number >> fd) || number != SYS_read) return false;
+    std::error_code error;
+    return fs::read_symlink(process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)),
+                            error) == terminal;
+  };
+  const bool waiting = eventually(reading_terminal, std::chrono::seconds(30));
+  close(slave);
+  close(master);
+  const ToolResult result = print.finish();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
+  EXPECT_EQ(read_file(capture), margin + "read   before\r\n" + std::string(1000, 'x'));
 }
 
 }  // namespace

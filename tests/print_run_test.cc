@@ -159,6 +159,35 @@ TEST_F(PrintRun, SlowPrinterIsWaitedFor) {
   EXPECT_TRUE(received == margin + content) << received.size();
 }
 
+// Input that comes slowly, through a pipe, is printed as it comes: what has
+// arrived is not held back while the rest is awaited.
+TEST_F(PrintRun, InputThatComesSlowlyIsPrintedAsItComes) {
+  const fs::path input = folder.path() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  // Held open both ways, so that the program's open does not wait and its
+  // reads wait for more after the first line.
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string first = "first\tline\r\n";
+  ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  ToolRun tool_run;
+  tool_run.args = {input.string()};
+  tool_run.directory = folder.path();
+  tool_run.environment = {"PRN=capture.prn"};
+  StartedTool print(PRINT_PATH, tool_run);
+  const bool first_printed =
+      eventually([&] { return read_file(capture()) == margin + "first   line\r\n"; },
+                 std::chrono::seconds(30));
+  const std::string second = "second\r\n";
+  EXPECT_EQ(write(feed, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  close(feed);
+  const ToolResult result = print.finish();
+  EXPECT_TRUE(first_printed) << read_file(capture()).size();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, printed);
+  EXPECT_EQ(read_file(capture()), margin + "first   line\r\nsecond\r\n");
+}
+
 TEST_F(PrintRun, FullConsoleIsReported) {
   ToolRun tool_run;
   tool_run.args = {"letter.txt"};

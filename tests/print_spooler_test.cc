@@ -232,7 +232,7 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
        "print: alpha: no print spooler is running at " + stale.string() +
            " (Connection refused)\r\n"},
       {{"LPDEST=alpha", "CUPS_SERVER=" + host},
-       "print: alpha: cannot reach the print spooler at " + host + ": "},
+       "print: alpha: no print spooler is running at " + host + " (Connection refused)\r\n"},
       {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
       // An instance is named as typed.
       {{"LPDEST=beta/held"}, "print: beta/held: Destination \"beta\" is not accepting jobs.\r\n"},

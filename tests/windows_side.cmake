@@ -4,4 +4,8 @@
 add_executable(console_probe console_probe.cc)
 # Its command line in UTF-16, as Windows has it (wmain).
 target_link_options(console_probe PRIVATE -municode)
-set_target_properties(console_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})
+# Serves a command a file that is a named pipe of Windows' own.
+add_executable(pipe_feed pipe_feed.cc)
+target_link_options(pipe_feed PRIVATE -municode)
+set_target_properties(console_probe pipe_feed PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})

@@ -1,7 +1,7 @@
 # The end-to-end cases that apply to the Windows programs, run through wine.
 # Left out: the cases on a POSIX terminal (a pty), on the spooler through
 # libcups, and those that need POSIX itself (posix_run_test); the Windows
-# console has cases of its own.
+# console has cases of its own, and so has Windows itself (windows_run_test).
 
 # The programs the runners start: the Windows build's .exe files through the
 # wine runner.
@@ -26,6 +26,9 @@ target_compile_definitions(amortize_console_test PRIVATE
 # prefix (and its default) in line with the spooler that process sees, so
 # the cases that start it run one at a time.
 add_end_to_end_test(print_run_test PROPERTIES RESOURCE_LOCK wine_printers)
+add_end_to_end_test(windows_run_test PROPERTIES RESOURCE_LOCK wine_printers)
+target_compile_definitions(windows_run_test PRIVATE
+  PIPE_FEED_PATH="${WINDOWS_BUILD_DIR}/tests/pipe_feed.exe")
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
   find_program(PS2PDF ps2pdf)
