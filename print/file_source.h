@@ -2,11 +2,14 @@
 #define PRINT_FILE_SOURCE_H_
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 #include "page_stream.h"
 #include "system_handle.h"
 
-// The file to print, read raw through a buffer to its physical end.
+// The file to print, read raw through a buffer to its physical end, once or
+// twice.
 class FileSource : public ByteSource {
  public:
   FileSource() = default;
@@ -17,17 +20,37 @@ class FileSource : public ByteSource {
   // Opens `path` and reads its first block, so that a path that cannot be
   // read (a directory, say) fails here, before the printer is touched.
   bool open(const char* path);
+  // Before the first `read`: reads the whole file through, handing `look`
+  // each block, and goes back to its start, so that `read` reads it all
+  // again. An input that cannot be read twice (a pipe, a FIFO, a device) is
+  // copied to a temporary file as it is read, which takes no more memory as
+  // the file grows, and is read again from there. False when a read or the
+  // copy failed.
+  bool look_ahead(const std::function<void(const unsigned char*, std::size_t)>& look);
   Block read() override;
   bool ready() const override;
   // The system's code for the failed open or read; 0 while none has failed.
   int error() const { return error_; }
+  // The temporary copy, named by its folder, when making it failed; empty
+  // when it did not.
+  std::string failed_copy() const { return copy_failed_ ? copy_name_ : std::string(); }
 
  private:
   bool fill();
   // Whether the file has bytes, or its end, to give at once.
   bool readable_now() const;
+  // Whether the input can be read again from its start as it is.
+  bool rereadable() const;
+  // Makes the temporary copy; false when it cannot.
+  bool start_copy();
+  bool add_to_copy(const unsigned char* bytes, std::size_t count);
+  // Back to the start of the file, or of its copy, with the first block read.
+  bool restart();
 
   SystemHandle handle_;
+  SystemHandle copy_;
+  std::string copy_name_;
+  bool copy_failed_ = false;
   int error_ = 0;
   unsigned char buffer_[65536];
   std::size_t end_ = 0;

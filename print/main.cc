@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "characters.h"
+#include "drawn_printer.h"
 #include "file_source.h"
 #include "message_text.h"
 #include "messages.h"
@@ -66,13 +68,25 @@ int run(const std::vector<std::string>& arguments, Messages& messages) {
     return 1;
   }
   Printer& printer = *opened.printer;
-  const CopyResult result = copy_to_printer(input, printer);
-  if (result == CopyResult::read_failed) {
+  const auto read_failed = [&] {
     printer.cancel();
     messages.show("couldn't read ", name, ".\n");
-    messages.explain(describe(name, input.error()));
+    const std::string copy = input.failed_copy();
+    messages.explain(describe(copy.empty() ? name : copy, input.error()));
     return 1;
+  };
+  // A printer that draws the characters needs the file's character set, and
+  // so the whole file, before its first sheet.
+  if (auto* drawn = dynamic_cast<DrawnPrinter*>(&printer)) {
+    CharacterSetCheck check;
+    if (!input.look_ahead(
+            [&check](const unsigned char* bytes, std::size_t count) { check.add(bytes, count); })) {
+      return read_failed();
+    }
+    drawn->read_as(check.result());
   }
+  const CopyResult result = copy_to_printer(input, printer);
+  if (result == CopyResult::read_failed) return read_failed();
   if (result == CopyResult::printer_failed || !printer.finish()) {
     printer.cancel();
     messages.show("check printer.\n");

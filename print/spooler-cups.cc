@@ -1,6 +1,6 @@
 // Print jobs through the print spooler's client library: one job per run,
-// a text document for the queue to render, its bytes handed over as the page
-// stream makes them.
+// handed over as the page stream makes it. A queue that renders gets a PDF
+// document drawn here; a raw queue gets the stream's bytes unchanged.
 
 #include "spooler.h"
 
@@ -16,9 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "page_fit.h"
+#include "drawn_printer.h"
+#include "pdf_canvas.h"
+#include "sheet_geometry.h"
 
 bool has_spooler() { return true; }
 
@@ -159,10 +162,19 @@ Connection connect_to_spooler(std::string& failure, double silence_limit = silen
   return http;
 }
 
+// What a queue that renders is sent, and what a raw one is: the spooler is
+// told, so that it never guesses the format from the bytes.
+constexpr const char* drawn_format = "application/pdf";
+constexpr const char* raw_format = "application/vnd.cups-raw";
+
+Media media_of(const cups_size_t& size) {
+  return Media{size.width, size.length, size.left, size.right, size.bottom, size.top};
+}
+
 // The sheet a job on `destination` is printed on when it names none: the
 // queue's default media. The library's own default lookup can answer with
 // another size (Letter for a queue set to A4), so the default is looked up
-// by its name first.
+// by its name first. Empty for a queue that reports no media: a raw one.
 std::optional<Media> default_media(http_t* http, cups_dest_t* destination, cups_dinfo_t* info) {
   cups_size_t size{};
   ipp_attribute_t* named = cupsFindDestDefault(http, destination, info, CUPS_MEDIA);
@@ -172,7 +184,23 @@ std::optional<Media> default_media(http_t* http, cups_dest_t* destination, cups_
       !cupsGetDestMediaDefault(http, destination, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
     return std::nullopt;
   }
-  return Media{size.width, size.length, size.left, size.right, size.bottom, size.top};
+  return media_of(size);
+}
+
+// The sheet the user's saved `media` names, with the queue's margins for it,
+// else the library's usual ones; empty when the name is no known size.
+std::optional<Media> named_media(http_t* http, cups_dest_t* destination, cups_dinfo_t* info,
+                                 const char* name) {
+  cups_size_t size{};
+  if (cupsGetDestMediaByName(http, destination, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    return media_of(size);
+  }
+  for (pwg_media_t* (*lookup)(const char*) : {pwgMediaForPWG, pwgMediaForLegacy, pwgMediaForPPD}) {
+    if (const pwg_media_t* known = lookup(name)) {
+      return with_usual_margins(known->width, known->length);
+    }
+  }
+  return std::nullopt;
 }
 
 std::string destination_label(const cups_dest_t& destination) {
@@ -181,26 +209,35 @@ std::string destination_label(const cups_dest_t& destination) {
   return label;
 }
 
-class SpoolerJob : public Printer {
+// The job's one document on the spooler's connection, and the job around it.
+class SpoolerDocument : public ByteSink {
  public:
-  SpoolerJob(Connection http, Destination destination, DestinationInfo info, int job_id)
+  SpoolerDocument(Connection http, Destination destination, DestinationInfo info, std::string label)
       : http_(std::move(http)),
         destination_(std::move(destination)),
         info_(std::move(info)),
-        job_id_(job_id),
-        label_(destination_label(*destination_)) {}
-  ~SpoolerJob() override {
-    if (!ended_) cancel();
+        label_(std::move(label)) {}
+  ~SpoolerDocument() override {
+    if (job_id_ > 0 && !ended_) cancel();
   }
 
-  // Opens the job's one document: plain text, which the queue renders for
-  // its printer and a raw queue passes on unchanged.
-  bool start(const std::string& name) {
-    if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), job_id_, name.c_str(),
-                              CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+  // Creates the job with `options` and opens its document of `format`.
+  bool start(const std::string& title, const char* format,
+             const std::vector<cups_option_t>& options) {
+    if (!succeeded(cupsCreateDestJob(http_.get(), destination_.get(), info_.get(), &job_id_,
+                                     title.c_str(), static_cast<int>(options.size()),
+                                     const_cast<cups_option_t*>(options.data()))) ||
+        job_id_ <= 0) {
+      job_id_ = 0;
+      failure_ = label_ + ": " + cupsLastErrorString();
+      return false;
+    }
+    if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), job_id_, title.c_str(),
+                              format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
       return true;
     }
     fail();
+    cancel();
     return false;
   }
 
@@ -216,7 +253,7 @@ class SpoolerJob : public Printer {
     return false;
   }
 
-  bool finish() override {
+  bool finish() {
     ended_ = true;
     if (succeeded(cupsFinishDestDocument(http_.get(), destination_.get(), info_.get()))) {
       return true;
@@ -225,7 +262,8 @@ class SpoolerJob : public Printer {
     return false;
   }
 
-  void cancel() override {
+  void cancel() {
+    if (job_id_ <= 0) return;
     ended_ = true;
     // The spooler drops a document whose connection goes before it is
     // finished; the job around it is cancelled over a new connection.
@@ -233,9 +271,11 @@ class SpoolerJob : public Printer {
     std::string unreachable;
     const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
     if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), job_id_);
+    job_id_ = 0;
   }
 
-  std::string failure() const override { return failure_; }
+  const std::string& label() const { return label_; }
+  std::string failure() const { return failure_; }
 
  private:
   // The connection's own error, when it has one, is the one that happened:
@@ -250,20 +290,65 @@ class SpoolerJob : public Printer {
   Connection http_;
   Destination destination_;
   DestinationInfo info_;
-  int job_id_;
   std::string label_;
+  int job_id_ = 0;
   std::string failure_;
   bool ended_ = false;
+};
+
+// A raw queue's job: the stream's bytes as they are.
+class RawJob : public Printer {
+ public:
+  explicit RawJob(std::unique_ptr<SpoolerDocument> document) : document_(std::move(document)) {}
+  bool write(const unsigned char* bytes, std::size_t count) override {
+    return document_->write(bytes, count);
+  }
+  bool finish() override { return document_->finish(); }
+  void cancel() override { document_->cancel(); }
+  std::string failure() const override { return document_->failure(); }
+
+ private:
+  std::unique_ptr<SpoolerDocument> document_;
+};
+
+// A rendering queue's document: the sheets drawn as PDF, handed over page
+// by page.
+class PdfDocument : public SheetCanvas {
+ public:
+  explicit PdfDocument(std::unique_ptr<SpoolerDocument> document)
+      : document_(std::move(document)) {}
+  ~PdfDocument() override {
+    // The drawing goes first: it writes into the document.
+    sheets_.reset();
+  }
+  void draw_with(std::unique_ptr<PdfSheets> sheets) { sheets_ = std::move(sheets); }
+  SpoolerDocument& document() { return *document_; }
+
+  bool print_sheet(const std::vector<std::u32string>& rows) override {
+    return sheets_->print_sheet(rows);
+  }
+  bool finish() override { return sheets_->finish() && document_->finish(); }
+  // What is drawn of it is never finished: it goes with the document.
+  void cancel() override { document_->cancel(); }
+  // A document that could not be made says why; else the spooler's failure.
+  std::string failure() const override {
+    const std::string drawing = sheets_ != nullptr ? sheets_->failure() : "";
+    return drawing.empty() ? document_->failure() : document_->label() + ": " + drawing;
+  }
+
+ private:
+  std::unique_ptr<SpoolerDocument> document_;
+  std::unique_ptr<PdfSheets> sheets_;
 };
 
 }  // namespace
 
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
                                            std::string& failure) {
-  const std::string label = destination.empty() ? "default destination" : destination;
+  const std::string typed = destination.empty() ? "default destination" : destination;
   Connection http = connect_to_spooler(failure);
   if (http == nullptr) {
-    failure = label + ": " + failure;
+    failure = typed + ": " + failure;
     return nullptr;
   }
   if (destination.empty()) {
@@ -274,50 +359,74 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
       if (value != nullptr && *value == '\0') unsetenv(variable);
     }
   }
-  // "queue/instance", as other spooler clients take it.
+  // "queue/instance", as other spooler clients take it. The destination
+  // found carries the user's saved options for it.
   const std::string::size_type slash = destination.find('/');
   const std::string name = destination.substr(0, slash);
   const std::string instance = slash == std::string::npos ? "" : destination.substr(slash + 1);
   Destination found(cupsGetNamedDest(http.get(), destination.empty() ? nullptr : name.c_str(),
                                      instance.empty() ? nullptr : instance.c_str()));
   if (found == nullptr) {
+    failure = typed + ": " + cupsLastErrorString();
+    return nullptr;
+  }
+  // Named as the user typed it; the default as the spooler names it.
+  const std::string label = destination.empty() ? destination_label(*found) : destination;
+  DestinationInfo info(cupsCopyDestInfo(http.get(), found.get()));
+  if (info == nullptr) {
     failure = label + ": " + cupsLastErrorString();
     return nullptr;
   }
-  DestinationInfo info(cupsCopyDestInfo(http.get(), found.get()));
-  if (info == nullptr) {
-    failure = destination_label(*found) + ": " + cupsLastErrorString();
+  const std::optional<Media> queue_media = default_media(http.get(), found.get(), info.get());
+  const bool drawn = queue_media.has_value();
+  const char* const format = drawn ? drawn_format : raw_format;
+  if (!cupsCheckDestSupported(http.get(), found.get(), info.get(), "document-format", format)) {
+    failure = label + ": the destination takes neither PDF documents nor raw bytes";
     return nullptr;
   }
-  const std::string job_title(title);
-  // No banner page of the queue's own: the sheets hold the stream alone.
-  std::vector<cups_option_t> options = {
-      {const_cast<char*>("job-sheets"), const_cast<char*>("none")}};
-  // A pitch at which each page of the stream is one sheet and no line of 80
-  // columns wraps. A queue with no media of its own takes the bytes as they are.
-  std::string characters_per_inch;
-  std::string lines_per_inch;
-  if (const std::optional<Media> media = default_media(http.get(), found.get(), info.get())) {
-    if (const std::optional<PageFit> fit = fit_page(*media)) {
-      characters_per_inch = std::to_string(fit->characters_per_inch);
-      lines_per_inch = std::to_string(fit->lines_per_inch);
-      options.push_back({const_cast<char*>("cpi"), characters_per_inch.data()});
-      options.push_back({const_cast<char*>("lpi"), lines_per_inch.data()});
+  // The sheet the user saved for the destination, else the queue's own.
+  Media media = queue_media.value_or(Media{});
+  if (const char* saved = cupsGetOption(CUPS_MEDIA, found->num_options, found->options);
+      drawn && saved != nullptr) {
+    if (const std::optional<Media> chosen =
+            named_media(http.get(), found.get(), info.get(), saved)) {
+      media = *chosen;
     }
   }
-  int job_id = 0;
-  if (!succeeded(cupsCreateDestJob(http.get(), found.get(), info.get(), &job_id, job_title.c_str(),
-                                   static_cast<int>(options.size()), options.data())) ||
-      job_id <= 0) {
-    failure = destination_label(*found) + ": " + cupsLastErrorString();
+  // The user's saved options, as the spooler's own client applies them;
+  // no banner page of the queue's own: the sheets hold the stream alone.
+  std::vector<cups_option_t> options = {
+      {const_cast<char*>("job-sheets"), const_cast<char*>("none")}};
+  for (int i = 0; i < found->num_options; ++i) {
+    if (std::string_view(found->options[i].name) != "job-sheets") {
+      options.push_back(found->options[i]);
+    }
+  }
+  const std::string job_title(title);
+  // The options stay the destination's own: it outlives the job's start.
+  auto document =
+      std::make_unique<SpoolerDocument>(std::move(http), std::move(found), std::move(info), label);
+  if (!drawn) {
+    if (!document->start(job_title, format, options)) {
+      failure = document->failure();
+      return nullptr;
+    }
+    return std::make_unique<RawJob>(std::move(document));
+  }
+  // The font is found, and the grid laid on the sheet, before the job is
+  // made: what cannot be drawn leaves nothing to withdraw.
+  auto pdf = std::make_unique<PdfDocument>(std::move(document));
+  std::string drawing_failure;
+  std::unique_ptr<PdfSheets> sheets =
+      open_pdf_sheets(media, job_title, pdf->document(), drawing_failure);
+  if (sheets == nullptr) {
+    failure = label + ": " + drawing_failure;
     return nullptr;
   }
-  auto job =
-      std::make_unique<SpoolerJob>(std::move(http), std::move(found), std::move(info), job_id);
-  if (!job->start(job_title)) {
-    failure = job->failure();
-    job->cancel();
+  pdf->draw_with(std::move(sheets));
+  if (!pdf->document().start(job_title, format, options)) {
+    failure = pdf->document().failure();
     return nullptr;
   }
-  return job;
+  return std::make_unique<DrawnPrinter>(std::move(pdf));
 }

@@ -1,5 +1,5 @@
-// Print jobs through Windows' printers: the pages are drawn as text with GDI,
-// so that the printer's own driver renders them, whatever it speaks.
+// Print jobs through Windows' printers: the laid-out sheets are drawn as text
+// with GDI, so that the printer's own driver renders them, whatever it speaks.
 #include "spooler.h"
 
 #include <windows.h>
@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawn_printer.h"
 #include "error_reason.h"
 #include "message_text.h"
-#include "page_layout.h"
+#include "sheet_canvas.h"
 #include "wide_text-win32.h"
 
 bool has_spooler() { return true; }
@@ -89,10 +90,14 @@ class PageFont {
   int cell_height_ = 0;
 };
 
-class GdiJob : public Printer, private SheetSink {
+// Draws each run of characters within the Basic Multilingual Plane with one
+// call, an advance of one cell each; a character past it, a UTF-16 surrogate
+// pair, is drawn alone in its own cell, so that how a driver counts the
+// advances of a pair cannot shift the columns after it.
+class GdiCanvas : public SheetCanvas {
  public:
-  GdiJob(HDC dc, std::string label) : dc_(dc), label_(std::move(label)), layout_(*this) {}
-  ~GdiJob() override {
+  GdiCanvas(HDC dc, std::string label) : dc_(dc), label_(std::move(label)) {}
+  ~GdiCanvas() override {
     if (started_ && !ended_) AbortDoc(dc_);
     DeleteDC(dc_);
   }
@@ -112,12 +117,20 @@ class GdiJob : public Printer, private SheetSink {
     return true;
   }
 
-  bool write(const unsigned char* bytes, std::size_t count) override {
-    return layout_.write(bytes, count);
+  bool print_sheet(const std::vector<std::u32string>& rows) override {
+    if (StartPage(dc_) <= 0) return fail();
+    // A new page may start with the device context's defaults.
+    SelectObject(dc_, font_.handle());
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (!print_row(rows[row], static_cast<int>(row) * font_.cell_height())) return fail();
+    }
+    if (EndPage(dc_) <= 0) return fail();
+    return true;
   }
 
   bool finish() override {
-    if (!layout_.finish()) return false;
     ended_ = true;
     // A queue that refuses the job says so only here.
     if (EndDoc(dc_) <= 0) {
@@ -136,22 +149,30 @@ class GdiJob : public Printer, private SheetSink {
   std::string failure() const override { return failure_; }
 
  private:
-  bool print_sheet(const std::vector<std::wstring>& rows) override {
-    if (StartPage(dc_) <= 0) return fail();
-    // A new page may start with the device context's defaults.
-    SelectObject(dc_, font_.handle());
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    const std::vector<INT> advances(PageLayout::columns, font_.cell_width());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      const std::size_t length = rows[row].find_last_not_of(L' ') + 1;
-      if (length == 0) continue;
-      if (!ExtTextOutW(dc_, 0, static_cast<int>(row) * font_.cell_height(), 0, nullptr,
-                       rows[row].data(), static_cast<UINT>(length), advances.data())) {
-        return fail();
+  bool print_row(const std::u32string& row, int top) {
+    const std::size_t length = row.find_last_not_of(U' ') + 1;
+    std::size_t column = 0;
+    while (column < length) {
+      const int left = static_cast<int>(column) * font_.cell_width();
+      if (row[column] > 0xffff) {
+        const char32_t offset = row[column] - 0x10000;
+        const wchar_t pair[2] = {static_cast<wchar_t>(0xd800 + (offset >> 10)),
+                                 static_cast<wchar_t>(0xdc00 + (offset & 0x3ff))};
+        if (!ExtTextOutW(dc_, left, top, 0, nullptr, pair, 2, nullptr)) return false;
+        ++column;
+        continue;
       }
+      std::wstring run;
+      while (column + run.size() < length && row[column + run.size()] <= 0xffff) {
+        run += static_cast<wchar_t>(row[column + run.size()]);
+      }
+      const std::vector<INT> advances(run.size(), font_.cell_width());
+      if (!ExtTextOutW(dc_, left, top, 0, nullptr, run.data(), static_cast<UINT>(run.size()),
+                       advances.data())) {
+        return false;
+      }
+      column += run.size();
     }
-    if (EndPage(dc_) <= 0) return fail();
     return true;
   }
 
@@ -163,7 +184,6 @@ class GdiJob : public Printer, private SheetSink {
   HDC dc_;
   std::string label_;
   PageFont font_;
-  PageLayout layout_;
   std::string failure_;
   bool started_ = false;
   bool ended_ = false;
@@ -190,10 +210,10 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
     failure = label + ": " + reason_now();
     return nullptr;
   }
-  auto job = std::make_unique<GdiJob>(dc, label);
-  if (!job->start(title)) {
-    failure = job->failure();
+  auto canvas = std::make_unique<GdiCanvas>(dc, label);
+  if (!canvas->start(title)) {
+    failure = canvas->failure();
     return nullptr;
   }
-  return job;
+  return std::make_unique<DrawnPrinter>(std::move(canvas));
 }

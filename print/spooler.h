@@ -11,12 +11,12 @@
 bool has_spooler();
 
 // Starts one job titled `title` on a printer of the system's spooler: on
-// `destination`, or on the user's default one when it is empty. With the
-// spooler's client library, a plain-text document, which a queue with a
-// driver renders at a pitch that puts each page of the stream on one sheet
-// of its default media and a raw queue passes on byte for byte, with no
-// banner page. On Windows, the pages are drawn through the printer's own
-// driver, one sheet per page of the stream.
+// `destination`, or on the user's default one when it is empty, with the
+// user's saved options for it and no banner page. With the spooler's client
+// library, a queue that renders gets a PDF drawn here, one sheet of its
+// default media (or the saved one) for each page of the stream, and a raw
+// queue gets the stream byte for byte. On Windows, the pages are drawn
+// through the printer's own driver, one sheet per page of the stream.
 // On failure, null and `failure` says why, naming the destination.
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
                                            std::string& failure);

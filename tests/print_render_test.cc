@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "page_stream_model.h"
@@ -29,8 +32,10 @@ using std::chrono::seconds;
 using Sheets = std::vector<std::vector<std::string>>;
 
 const std::string printed = "file has been PRINTED!\r\n";
+const std::string check_printer = "check printer.\r\n";
+// The IPP job state of a job held until it is released.
+constexpr int job_held = 4;
 const fs::path pdf_printer = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
-const fs::path text_renderer = "/usr/lib/cups/filter/texttopdf";
 
 std::string find_on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -46,15 +51,17 @@ std::string find_on_path(const std::string& name) {
 }
 
 // Runs a helper program of the test's own, never under the memcheck wrapper
-// that the programs under test may run in; its exit status.
-int run_helper(const std::vector<std::string>& command) {
+// that the programs under test may run in, its standard output in `output`;
+// its exit status.
+int run_helper_into(const std::vector<std::string>& command, const fs::path& output) {
   std::vector<std::string> words = command;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -64,6 +71,10 @@ int run_helper(const std::vector<std::string>& command) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run_helper(const std::vector<std::string>& command) {
+  return run_helper_into(command, "/dev/null");
 }
 
 bool blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
@@ -79,58 +90,128 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
   return parts;
 }
 
+// Each line of `text` that is not blank, its trailing blanks left out and
+// the indent all of them share taken off.
+std::vector<std::string> text_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t indent = std::string::npos;
+  for (const std::string& row : split(text, "\n")) {
+    if (blank(row)) continue;
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    indent = std::min(indent, row.find_first_not_of(' '));
+  }
+  for (std::string& row : rows) row.erase(0, indent);
+  return rows;
+}
+
 // The pages of the stream for `file`, each as its lines that are not blank:
 // the independent model's stream cut at its form feeds and line ends.
 Sheets stream_pages(const std::string& file) {
   Sheets pages;
   for (const std::string& page : split(page_stream_model(file), "\f")) {
-    std::vector<std::string> lines;
-    for (const std::string& line : split(page, "\r\n")) {
-      if (!blank(line)) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-    }
-    pages.push_back(lines);
+    std::string lines;
+    for (const std::string& line : split(page, "\r\n")) lines += line + "\n";
+    pages.push_back(text_rows(lines));
   }
   return pages;
 }
 
-// A text row as pdftotext gives it. The renderer's embedded font may carry
-// no map from glyphs to characters; then pdftotext gives each glyph's number
-// as the character, and in that font a printable ASCII character c is glyph
-// c - 29 (a space is glyph 3). Plain spaces are pdftotext's own, for columns.
-std::string decoded(const std::string& row, bool glyph_numbers) {
-  if (!glyph_numbers) return row;
-  std::string text;
-  for (const char glyph : row) text += glyph == ' ' ? ' ' : static_cast<char>(glyph + 29);
-  return text;
+// The number in `text` after `name="`.
+double attribute(const std::string& text, const std::string& name) {
+  const std::size_t at = text.find(name + "=\"");
+  return at == std::string::npos ? 0 : std::atof(text.c_str() + at + name.size() + 2);
 }
 
-// Each sheet of a PDF as its text rows that are not blank, in order. The PDF
-// printer's output starts with a job header of the printer language; the PDF
-// itself starts at "%PDF".
-std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder) {
+// A word of pdftotext's listing as its characters, one string each.
+std::vector<std::string> characters_of(std::string word) {
+  for (const auto& [entity, character] :
+       {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+    for (std::size_t at; (at = word.find(entity)) != std::string::npos;) {
+      word.replace(at, std::string(entity).size(), character);
+    }
+  }
+  std::vector<std::string> characters;
+  for (const char byte : word) {
+    if ((byte & 0xc0) == 0x80 && !characters.empty()) {
+      characters.back() += byte;
+    } else {
+      characters.emplace_back(1, byte);
+    }
+  }
+  return characters;
+}
+
+// Each sheet of a PDF as its text rows that are not blank, in order: every
+// word where its left edge lies at `pitch` points a column, its characters
+// one column each, so a character's column on paper is its column in the
+// row. The PDF printer's output starts with a job header of the printer
+// language; the PDF itself starts at "%PDF".
+std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch) {
   const std::size_t start = job.find("%PDF");
   if (start == std::string::npos) return std::nullopt;
   write_file(folder / "sheets.pdf", job.substr(start));
-  if (run_helper({find_on_path("pdftotext"), "-layout", (folder / "sheets.pdf").string(),
-                  (folder / "sheets.txt").string()}) != 0) {
+  if (run_helper({find_on_path("pdftotext"), "-bbox", (folder / "sheets.pdf").string(),
+                  (folder / "sheets.html").string()}) != 0) {
     return std::nullopt;
   }
-  const std::string text = read_file(folder / "sheets.txt");
-  bool glyph_numbers = false;
-  for (const char c : text) glyph_numbers |= c > 0 && c < ' ' && c != '\n' && c != '\f';
+  const std::string listing = read_file(folder / "sheets.html");
   Sheets sheets;
-  // Every sheet ends in a form feed.
-  for (const std::string& page : split(text.substr(0, text.rfind('\f')), "\f")) {
-    std::vector<std::string> rows;
-    for (const std::string& row : split(page, "\n")) {
-      if (!blank(row)) {
-        const std::string text_row = decoded(row, glyph_numbers);
-        rows.push_back(text_row.substr(0, text_row.find_last_not_of(' ') + 1));
-      }
+  std::size_t page = listing.find("<page");
+  while (page != std::string::npos) {
+    const std::size_t next = listing.find("<page", page + 1);
+    const std::string words = listing.substr(page, next - page);
+    struct Word {
+      double left;
+      double top;
+      std::vector<std::string> characters;
+    };
+    std::vector<Word> listed;
+    double leftmost = 1e9;
+    for (std::size_t at = words.find("<word"); at != std::string::npos;
+         at = words.find("<word", at + 1)) {
+      const std::size_t text = words.find('>', at) + 1;
+      const std::string tag = words.substr(at, text - at);
+      listed.push_back({attribute(tag, "xMin"), attribute(tag, "yMin"),
+                        characters_of(words.substr(text, words.find("</word>", text) - text))});
+      leftmost = std::min(leftmost, listed.back().left);
     }
-    sheets.push_back(rows);
+    // Rows by the top of their words, in hundredths of a point; columns
+    // from the leftmost word's.
+    std::map<long, std::map<long, std::vector<std::string>>> rows;
+    for (const Word& word : listed) {
+      rows[std::lround(word.top * 100)][std::lround((word.left - leftmost) / pitch)] =
+          word.characters;
+    }
+    std::string text;
+    for (const auto& [top, row] : rows) {
+      std::vector<std::string> cells;
+      for (const auto& [column, characters] : row) {
+        cells.resize(static_cast<std::size_t>(column), " ");
+        cells.insert(cells.end(), characters.begin(), characters.end());
+      }
+      for (const std::string& cell : cells) text += cell;
+      text += "\n";
+    }
+    sheets.push_back(text_rows(text));
+    page = next;
   }
   return sheets;
+}
+
+// The size of the first page of a PDF as pdfinfo gives it: "W x H pts (name)".
+std::string pdf_page_size(const std::string& job, const fs::path& folder) {
+  const std::size_t start = job.find("%PDF");
+  if (start == std::string::npos) return "";
+  write_file(folder / "sized.pdf", job.substr(start));
+  if (run_helper_into({find_on_path("pdfinfo"), (folder / "sized.pdf").string()},
+                      folder / "sized.txt") != 0) {
+    return "";
+  }
+  const std::string info = read_file(folder / "sized.txt");
+  const std::size_t at = info.find("Page size:");
+  if (at == std::string::npos) return "";
+  const std::size_t begin = info.find_first_not_of(' ', at + 10);
+  return info.substr(begin, info.find('\n', begin) - begin);
 }
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
@@ -215,36 +296,62 @@ testing::AssertionResult same_sheets(const Sheets& sheets, const Sheets& pages) 
   return failure;
 }
 
+// The column pitch on the generic PDF printer's sheets, in points: the width
+// its driver makes printable (the sheet less 18 points each side) / 80.
+constexpr double letter_pitch = (612 - 36) / 80.0;
+constexpr double a4_pitch = (595 - 36) / 80.0;
+constexpr double a5_pitch = (420 - 36) / 80.0;
+
 class RenderedPrint : public testing::Test {
  protected:
   void SetUp() override {
     if (const std::string missing = PrivateSpooler::missing_tools(); !missing.empty()) {
       GTEST_SKIP() << missing;
     }
-    if (access(pdf_printer.c_str(), R_OK) != 0 || access(text_renderer.c_str(), X_OK) != 0) {
-      GTEST_SKIP() << "the spooler's text renderer and generic printers are not installed "
+    if (access(pdf_printer.c_str(), R_OK) != 0) {
+      GTEST_SKIP() << "the spooler's generic printers and renderers are not installed "
                       "(Debian package cups-filters)";
     }
-    if (find_on_path("pdftotext").empty()) {
-      GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    for (const char* tool : {"pdftotext", "pdfinfo"}) {
+      if (find_on_path(tool).empty()) {
+        GTEST_SKIP() << tool << " is not installed (Debian package poppler-utils)";
+      }
     }
     spooler.emplace();
   }
 
-  // Prints `name` on `queue` and returns what its printer was sent.
-  std::string print_on(FakePrinter& printer, const std::string& queue, const std::string& name) {
+  ToolRun print_run(const std::string& queue, const std::string& name,
+                    const std::vector<std::string>& variables = {}) const {
     ToolRun run;
     run.args = {name};
     run.directory = spooler->folder();
     run.environment = spooler->client_environment();
     run.environment.push_back("PRN");
     run.environment.push_back("LPDEST=" + queue);
-    const ToolResult result = run_tool(PRINT_PATH, run);
+    run.environment.insert(run.environment.end(), variables.begin(), variables.end());
+    return run;
+  }
+
+  // Prints `name` on `queue` and returns what its printer was sent. The
+  // spooler is handed the PDF that print drew, and told so.
+  std::string print_on(FakePrinter& printer, const std::string& queue, const std::string& name) {
+    const std::size_t before = printer.jobs().size();
+    const ToolResult result = run_tool(PRINT_PATH, print_run(queue, name));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, printed);
-    const std::vector<std::string> jobs =
-        printer.wait_for_settled_jobs(1, milliseconds(500), seconds(60));
-    return jobs.size() == 1 ? jobs[0] : "";
+    const std::vector<SpoolerJob> jobs = spooler->jobs();
+    EXPECT_FALSE(jobs.empty());
+    if (!jobs.empty()) {
+      EXPECT_EQ(jobs.back().format, "application/pdf") << queue;
+      EXPECT_TRUE(spooler->document(jobs.back().id).starts_with("%PDF-")) << queue;
+    }
+    const std::vector<std::string> sent =
+        printer.wait_for_settled_jobs(before + 1, milliseconds(500), seconds(60));
+    return sent.size() == before + 1 ? sent.back() : "";
+  }
+
+  FakePrinter& pdf_queue(const std::string& name, const std::string& size) {
+    return spooler->add_driver_queue(name, {"-P", pdf_printer.string(), "-o", "PageSize=" + size});
   }
 
   std::optional<PrivateSpooler> spooler;
@@ -254,13 +361,16 @@ TEST_F(RenderedPrint, EachPageOfTheStreamIsOneSheetWithItsLinesWhole) {
   write_file(spooler->folder() / "long.txt", long_lines());
   const Sheets pages = stream_pages(long_lines());
   ASSERT_EQ(pages.size(), 4u);
-  for (const char* size : {"Letter", "A4"}) {
-    FakePrinter& printer = spooler->add_driver_queue(
-        size, {"-P", pdf_printer.string(), "-o", std::string("PageSize=") + size});
+  const struct {
+    const char* size;
+    double pitch;
+  } cases[] = {{"Letter", letter_pitch}, {"A4", a4_pitch}, {"A5", a5_pitch}};
+  for (const auto& c : cases) {
+    FakePrinter& printer = pdf_queue(c.size, c.size);
     const std::optional<Sheets> sheets =
-        pdf_sheets(print_on(printer, size, "long.txt"), spooler->folder());
-    ASSERT_TRUE(sheets.has_value()) << size;
-    EXPECT_TRUE(same_sheets(*sheets, pages)) << size;
+        pdf_sheets(print_on(printer, c.size, "long.txt"), spooler->folder(), c.pitch);
+    ASSERT_TRUE(sheets.has_value()) << c.size;
+    EXPECT_TRUE(same_sheets(*sheets, pages)) << c.size;
   }
 }
 
@@ -272,16 +382,126 @@ TEST_F(RenderedPrint, ScheduleOfThirtyYearsIsThirteenSheetsOnLetter) {
   const std::string schedule = read_file(spooler->folder() / "amortize.txt");
   const Sheets pages = stream_pages(schedule);
   ASSERT_EQ(pages.size(), 13u);
-  FakePrinter& printer =
-      spooler->add_driver_queue("office", {"-P", pdf_printer.string(), "-o", "PageSize=Letter"});
+  FakePrinter& printer = pdf_queue("office", "Letter");
   const std::optional<Sheets> sheets =
-      pdf_sheets(print_on(printer, "office", "amortize.txt"), spooler->folder());
+      pdf_sheets(print_on(printer, "office", "amortize.txt"), spooler->folder(), letter_pitch);
   ASSERT_TRUE(sheets.has_value());
   EXPECT_TRUE(same_sheets(*sheets, pages));
 }
 
-// On A4, as on A5 below, a line of 80 columns at 10 characters per inch
-// would not fit, and every sheet would overflow.
+// Every character in the column the file puts it in: the rows below are
+// what the file's characters are, written out by hand.
+TEST_F(RenderedPrint, EveryCharacterOfTheFileComesOutAsWritten) {
+  const struct {
+    const char* name;
+    std::string file;
+    Sheets sheets;
+  } cases[] = {
+      // Not UTF-8, so code page 437: box drawing, accents, and its last row
+      // of characters, 0xF0 to 0xFE, after which an old renderer stopped.
+      {"cp437.txt",
+       "\xc9\xcd\xcd\xcb\xcd\xcd\xbb\r\n"
+       "\xba\x82t\xe9\xba\xab \xba caf\x82\r\n"
+       "\xc8\xcd\xcd\xca\xcd\xcd\xbc\r\n"
+       "\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe end\r\n"
+       "\xb0\xb1\xb2\xdb \x9c\x9d \xe0\xe1\xe3\xe4 \x84\x94\x81\r\n",
+       {{"╔══╦══╗", "║étΘ║½ ║ café", "╚══╩══╝", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ end", "░▒▓█ £¥ αßπΣ äöü"}}},
+      // Valid UTF-8 throughout: accents, the euro, box drawing, a
+      // character past U+FFFF and one the font lacks, each in one column.
+      {"utf8.txt",
+       "caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 5 \xe2\x82\xac\r\n"
+       "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xf0\x9d\x99\xb0\xf0\x9d\x99\xb1|ok\r\n"
+       "\xe2\x94\x94\xe2\x94\x80\xe2\x94\x98 \xf0\x9f\x98\x80|ok\r\n",
+       {{"café crème à 5 €", "┌─┐ 𝙰𝙱|ok", "└─┘ 😀|ok"}}},
+      // A name that is not UTF-8 (Latin-1 here) still titles the PDF.
+      {"caf\xe9.txt", "named in Latin-1\r\n", {{"named in Latin-1"}}},
+      // The carriage of a line printer: past column 80 the line goes on
+      // below, and a form feed starts the next sheet.
+      {"carriage.txt",
+       "short\r\n" + std::string(80, 'a') + "bbbb\r\nafter\fnext sheet\r\n",
+       {{"short", std::string(80, 'a'), "bbbb", "after"}, {"next sheet"}}},
+  };
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const auto& c : cases) {
+    write_file(spooler->folder() / c.name, c.file);
+    const std::optional<Sheets> sheets =
+        pdf_sheets(print_on(printer, "office", c.name), spooler->folder(), letter_pitch);
+    ASSERT_TRUE(sheets.has_value()) << c.name;
+    EXPECT_TRUE(same_sheets(*sheets, c.sheets)) << c.name;
+  }
+}
+
+// The user's saved options for a destination apply to print's job as to
+// the spooler's own client's, and the saved paper is the one drawn on.
+TEST_F(RenderedPrint, SavedOptionsApplyToTheJob) {
+  write_file(spooler->folder() / "long.txt", long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  spooler->save_options("office/held", {"job-hold-until=indefinite"});
+  const ToolResult held = run_tool(PRINT_PATH, print_run("office/held", "long.txt"));
+  EXPECT_EQ(held.status, 0) << held.err;
+  EXPECT_EQ(held.out, printed);
+  std::vector<SpoolerJob> jobs = spooler->jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, job_held);
+
+  spooler->save_options("office", {"media=A4"});
+  const std::optional<Sheets> sheets =
+      pdf_sheets(print_on(printer, "office", "long.txt"), spooler->folder(), a4_pitch);
+  ASSERT_TRUE(sheets.has_value());
+  EXPECT_TRUE(same_sheets(*sheets, stream_pages(long_lines())));
+  const std::vector<std::string> sent = printer.jobs();
+  ASSERT_EQ(sent.size(), 1u) << "the held job was printed";
+  EXPECT_TRUE(pdf_page_size(sent[0], spooler->folder()).ends_with("(A4)"))
+      << pdf_page_size(sent[0], spooler->folder());
+  EXPECT_EQ(spooler->jobs()[0].state, job_held);
+}
+
+// What cannot be drawn is not printed: the reason, and no job at all.
+TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
+  write_file(spooler->folder() / "long.txt", long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  // A font configuration with no font in it.
+  write_file(spooler->folder() / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig/>\n");
+  // A saved paper of 10 by 10 mm, all of it inside the margins.
+  spooler->save_options("office/stamp", {"media=custom_stamp_10x10mm"});
+  // A printer whose driver takes pictures alone: the spooler has no way to
+  // make what it takes from a PDF.
+  std::string driver = read_file(pdf_printer);
+  const std::size_t filter = driver.find("*cupsFilter:");
+  ASSERT_NE(filter, std::string::npos);
+  driver.replace(filter, driver.find('\n', filter) - filter,
+                 "*cupsFilter2: \"image/jpeg image/jpeg 0 -\"");
+  write_file(spooler->folder() / "photo.ppd", driver);
+  FakePrinter& photo =
+      spooler->add_driver_queue("photo", {"-P", (spooler->folder() / "photo.ppd").string()});
+  const struct {
+    std::string queue;
+    std::vector<std::string> variables;
+    std::string reason;
+  } cases[] = {
+      {"office",
+       {"FONTCONFIG_FILE=" + (spooler->folder() / "fonts.conf").string()},
+       "print: office: no fixed-pitch font found (DejaVu Sans Mono or another monospace "
+       "font)\r\n"},
+      {"office/stamp",
+       {},
+       "print: office/stamp: cannot make the PDF document: the paper has no printable "
+       "area\r\n"},
+      {"photo", {}, "print: photo: the destination takes neither PDF documents nor raw bytes\r\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = run_tool(PRINT_PATH, print_run(c.queue, "long.txt", c.variables));
+    EXPECT_EQ(result.status, 1) << c.queue;
+    EXPECT_EQ(result.out, check_printer) << c.queue;
+    EXPECT_EQ(result.err, c.reason) << c.queue;
+  }
+  EXPECT_TRUE(spooler->jobs().empty());
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_FALSE(printer.received_anything() || photo.received_anything());
+}
+
+// The same sheets through the spooler's other drivers: a PostScript printer
+// on A4, and below, a driverless one's raster on A5.
 TEST_F(RenderedPrint, PostScriptPrinterIsSentPostScriptSheetForPage) {
   write_file(spooler->folder() / "long.txt", long_lines());
   FakePrinter& printer = spooler->add_driver_queue(

@@ -66,6 +66,11 @@ class PrintSpooler : public testing::Test {
     write_file(spooler->folder() / "letter.txt", letter);
   }
 
+  std::optional<PrivateSpooler> spooler;
+  FakePrinter* alpha = nullptr;
+  FakePrinter* beta = nullptr;
+
+ public:
   ToolRun print_run(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
     ToolRun run;
     run.args = std::move(args);
@@ -78,10 +83,6 @@ class PrintSpooler : public testing::Test {
   ToolResult print(std::vector<std::string> args, std::vector<std::string> variables = {}) const {
     return run_tool(PRINT_PATH, print_run(std::move(args), std::move(variables)));
   }
-
-  std::optional<PrivateSpooler> spooler;
-  FakePrinter* alpha = nullptr;
-  FakePrinter* beta = nullptr;
 };
 
 // A variable set but empty counts as unset: the default destination prints.
@@ -166,6 +167,20 @@ TEST_F(PrintSpooler, BinaryMebibyteArrivesExact) {
   EXPECT_TRUE(jobs[0] == expected);
 }
 
+// A raw queue is told that the job is the stream's bytes, so that a file
+// that begins as a PDF does is never taken for one.
+TEST_F(PrintSpooler, RawQueueIsToldTheJobIsTheBytes) {
+  const std::string file = "%PDF-1.4\r\n%\xe2\xe3\xcf\xd3\r\n1 0 obj\r\n";
+  write_file(spooler->folder() / "looks.pdf", file);
+  const ToolResult result = print({"looks.pdf"}, {"LPDEST=alpha"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> jobs = alpha->wait_for_jobs(1, seconds(30));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], page_stream_model(file));
+  ASSERT_EQ(spooler->jobs().size(), 1u);
+  EXPECT_EQ(spooler->jobs()[0].format, "application/vnd.cups-raw");
+}
+
 // A unix socket left behind by a spooler that has gone: connections to it are refused.
 fs::path stale_socket(const fs::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -199,6 +214,7 @@ class ClosedPort {
 
 TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
   if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
+  spooler->save_options("beta/held", {"job-hold-until=indefinite"});
   spooler->reject_jobs("beta");
   const fs::path nothing = spooler->folder() / "nothing.sock";
   const fs::path stale = stale_socket(spooler->folder() / "stale.sock");
@@ -218,6 +234,8 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
       {{"LPDEST=alpha", "CUPS_SERVER=" + host},
        "print: alpha: no print spooler is running at " + host + " (Connection refused)\r\n"},
       {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
+      // An instance is named as typed.
+      {{"LPDEST=beta/held"}, "print: beta/held: Destination \"beta\" is not accepting jobs.\r\n"},
       {{}, "print: default destination: No default destination.\r\n"},
   };
   for (const auto& c : cases) {
@@ -248,7 +266,6 @@ TEST_F(PrintSpooler, MissingFileMakesNoJob) {
   EXPECT_TRUE(spooler->jobs().empty());
 }
 
-// The spooler's one job ends in `state` without printing: nothing reaches `printer`.
 // The spooler's one job ends in `state` without printing: nothing reaches
 // `printer`.
 void expect_ended_unprinted(const PrivateSpooler& spooler, const FakePrinter& printer, int state) {
@@ -280,11 +297,14 @@ bool reading(const StartedTool& program, const fs::path& path) {
          path;
 }
 
-TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
-  // A terminal whose other side closes while a read waits fails that read.
+// Prints a terminal on `queue` whose other side closes while print waits
+// in a read of it, which fails that read; whether the program got to that
+// read, and how it ended.
+bool print_failing_terminal(const PrintSpooler& test, const std::string& queue,
+                            std::string& terminal, ToolResult& result) {
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
   // Only the program's own open of the terminal may reach it.
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
@@ -292,21 +312,41 @@ TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
   tcgetattr(slave, &raw);
   cfmakeraw(&raw);
   tcsetattr(slave, TCSANOW, &raw);
-  const std::string terminal = ttyname(slave);
+  terminal = ttyname(slave);
   const std::string start(1000, 'x');
-  ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-
-  StartedTool print(PRINT_PATH, print_run({terminal}, {"LPDEST=alpha"}));
-  const bool waiting = eventually([&] { return reading(print, terminal); }, seconds(30));
+  const bool written =
+      write(master, start.data(), start.size()) == static_cast<ssize_t>(start.size());
+  StartedTool print(PRINT_PATH, test.print_run({terminal}, {"LPDEST=" + queue}));
+  const bool waiting = written && eventually([&] { return reading(print, terminal); }, seconds(30));
   close(slave);
   close(master);
-  const ToolResult result = print.finish();
-  ASSERT_TRUE(waiting);
+  result = print.finish();
+  return waiting;
+}
+
+TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
+  std::string terminal;
+  ToolResult result;
+  ASSERT_TRUE(print_failing_terminal(*this, "alpha", terminal, result));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
   EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
   // Cancelled by the program itself, not left for the spooler to drop.
   expect_ended_unprinted(*spooler, *alpha, job_cancelled);
+}
+
+// On a queue that renders the file is read through for its characters
+// before the first sheet: a read that fails there cancels the job, which
+// never had a page.
+TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  std::string terminal;
+  ToolResult result;
+  ASSERT_TRUE(print_failing_terminal(*this, "laser", terminal, result));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
+  EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
+  expect_ended_unprinted(*spooler, laser, job_cancelled);
 }
 
 TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {

@@ -142,7 +142,41 @@ class PrintWindows : public testing::Test {
     return run;
   }
 
+  // The one sheet `file` prints on a driver queue, read back. `through_fifo`
+  // feeds the file through a FIFO, which print cannot read twice.
+  Sheet sheet_of(const std::string& file, bool through_fifo) {
+    const std::string queue = "characters" + std::to_string(++queues_);
+    FakePrinter& postscript = spooler->add_driver_queue(queue, generic_postscript);
+    const fs::path input = spooler->folder() / (queue + (through_fifo ? ".pipe" : ".txt"));
+    std::thread writer;
+    if (through_fifo) {
+      EXPECT_EQ(mkfifo(input.c_str(), 0600), 0);
+      writer = std::thread([&] {
+        const int fd = open(input.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        [[maybe_unused]] const ssize_t written = write(fd, file.data(), file.size());
+        close(fd);
+      });
+    } else {
+      write_file(input, file);
+    }
+    const ToolResult result =
+        run_tool(PRINT_PATH, print_run({input.filename().string()}, {"LPDEST=" + queue}));
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
+    if (jobs.size() != 1) return {{0, 0, "no job"}};
+    SheetSize size;
+    const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
+    if (sheets.size() != 1) return {{0, 0, std::to_string(sheets.size()) + " sheets"}};
+    return sheets[0];
+  }
+
   std::optional<PrivateSpooler> spooler;
+
+ private:
+  int queues_ = 0;
 };
 
 TEST_F(PrintWindows, DevicePathGetsTheExactStream) {
@@ -239,6 +273,44 @@ TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
   }
   EXPECT_LE(widest, size.width);
   EXPECT_GT(widest, 0.85 * size.width);
+}
+
+TEST_F(PrintWindows, CharactersAsTheFileHasThem) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  const auto words = [](const Sheet& sheet) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : sheet) lines.push_back(line.words);
+    return lines;
+  };
+  // Not UTF-8: code page 437, box drawing and the bytes from 0xf0 up
+  // included; a byte from 0xf0 up ends nothing.
+  const std::string code_page_437 =
+      "\xc9\xcd\xcd\xcb\xcd\xcd\xbb\r\n\xba\x82t\x82\xba\xf1\xab\xba\r\n"
+      "\xc8\xcd\xcd\xca\xcd\xcd\xbc \xf8\xe1\xfd after\r\n";
+  // UTF-8 throughout: accents, the euro, box drawing, and U+1D11E, past U+FFFF.
+  const std::string utf8 =
+      "caf\xc3\xa9 \xe2\x82\xac"
+      "5\r\n\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xf0\x9d\x84\x9e clef\r\nend\r\n";
+  for (const bool through_fifo : {false, true}) {
+    const std::string how = through_fifo ? " through a FIFO" : "";
+    EXPECT_EQ(words(sheet_of(code_page_437, through_fifo)),
+              (std::vector<std::string>{"╔══╦══╗", "║été║±½║", "╚══╩══╝ °ß² after"}))
+        << "code page 437" << how;
+    const Sheet sheet = sheet_of(utf8, through_fifo);
+    ASSERT_EQ(sheet.size(), 3u) << "UTF-8" << how;
+    EXPECT_EQ(sheet[0].words, "café €5") << how;
+    // A font without the clef shows its replacement glyph, which has no text.
+    EXPECT_TRUE(sheet[1].words == "┌─┐ 𝄞 clef" || sheet[1].words == "┌─┐ clef") << sheet[1].words;
+    EXPECT_EQ(sheet[2].words, "end") << how;
+    // The clef takes one column, no more and no fewer: the lines end 7, 10
+    // and 3 columns across.
+    const double column = (sheet[0].right - sheet[2].right) / 4;
+    EXPECT_GT(column, 0) << how;
+    EXPECT_NEAR(sheet[1].right - sheet[2].right, 7 * column, column / 4) << how;
+  }
 }
 
 TEST_F(PrintWindows, FailingPrinterIsReported) {

@@ -177,7 +177,7 @@ bool FakePrinter::received_anything() const {
 
 std::string PrivateSpooler::missing_tools() {
   std::string missing;
-  for (const char* program : {"cupsd", "lpadmin", "cupsreject", "cancel", "socket"}) {
+  for (const char* program : {"cupsd", "lpadmin", "lpoptions", "cupsreject", "cancel", "socket"}) {
     if (find_program(program).empty())
       missing += std::string(missing.empty() ? "" : ", ") + program;
   }
@@ -206,6 +206,8 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
                                       // A job whose document never arrives is dropped after a
                                       // second, not a quarter of an hour.
                                       "MultipleOperationTimeout 1\n"
+                                      // What each job was handed stays to be read.
+                                      "PreserveJobFiles Yes\n"
                                       "<Location />\n"
                                       "  Order allow,deny\n"
                                       "  Allow all\n"
@@ -304,9 +306,28 @@ std::vector<SpoolerJob> PrivateSpooler::jobs() const {
   const int count = cupsGetJobs2(http, &listed, nullptr, 0, CUPS_WHICHJOBS_ALL);
   std::vector<SpoolerJob> jobs;
   for (int i = 0; i < count; ++i) {
-    jobs.push_back({listed[i].id, listed[i].dest, listed[i].title, listed[i].state});
+    jobs.push_back({listed[i].id, listed[i].dest, listed[i].title,
+                    listed[i].format != nullptr ? listed[i].format : "", listed[i].state});
   }
   cupsFreeJobs(count, listed);
   httpClose(http);
   return jobs;
+}
+
+std::string PrivateSpooler::document(int id) const {
+  std::string name = std::to_string(id);
+  name.insert(0, name.size() < 5 ? 5 - name.size() : 0, '0');
+  return read_file(folder_.path() / "spool" / ("d" + name + "-001"));
+}
+
+void PrivateSpooler::save_options(const std::string& destination,
+                                  const std::vector<std::string>& options) {
+  std::vector<std::string> command = {"lpoptions", "-p", destination};
+  for (const std::string& option : options) {
+    command.push_back("-o");
+    command.push_back(option);
+  }
+  if (client(command) != 0) {
+    throw std::runtime_error("lpoptions failed: " + read_file(folder_.path() / "client.log"));
+  }
 }

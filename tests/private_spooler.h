@@ -53,7 +53,8 @@ struct SpoolerJob {
   int id;
   std::string destination;
   std::string title;
-  int state;  // the IPP job state: 3 pending ... 7 cancelled, 8 aborted, 9 completed
+  std::string format;  // the document format the job was handed with
+  int state;  // the IPP job state: 3 pending, 4 held ... 7 cancelled, 8 aborted, 9 completed
 };
 
 // A print spooler of the test's own: a scheduler in a temporary folder,
@@ -86,6 +87,12 @@ class PrivateSpooler {
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
+  // The document of job `id` as the spooler was handed it: it keeps every
+  // job's files.
+  std::string document(int id) const;
+  // Saves options for `destination` ("queue" or "queue/instance") as a
+  // user does with the spooler's own client, in this spooler's folder.
+  void save_options(const std::string& destination, const std::vector<std::string>& options);
   // Stops the scheduler where it is, as a hung one stands, and lets it go on.
   void hang() const;
   void resume() const;
