@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "amortize_screen.h"
+#include "failing_streams.h"
 #include "run_tool.h"
 
 namespace {
@@ -130,31 +131,10 @@ TEST_F(Hostile, ClosedStandardStreams) {
 // The screen is a pipe whose reader leaves at the first pause: the pauses
 // stop waiting, and the file is still written whole and closed.
 TEST_F(Hostile, ScreenLostMidScheduleStillFinishesTheFile) {
-  const fs::path keyboard = folder.path() / "keyboard.fifo";
-  const fs::path screen = folder.path() / "screen.fifo";
-  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
-  ASSERT_EQ(mkfifo(screen.c_str(), 0600), 0);
-  std::thread user([&] {
-    const int keys = open(keyboard.c_str(), O_WRONLY | O_CLOEXEC);
-    const int shown = open(screen.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string answers = "n3600\n0\n100\n";
-    if (write(keys, answers.data(), answers.size()) < 0) return;
-    std::string seen;
-    char buffer[4096];
-    while (seen.find("press return ") == std::string::npos) {
-      const ssize_t count = read(shown, buffer, sizeof buffer);
-      if (count <= 0) break;
-      seen.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(shown);
-    if (write(keys, "\n", 1) < 0) return;
-    close(keys);
-  });
   ToolRun run;
-  run.input_path = keyboard.string();
-  run.output_path = screen.string();
-  const ToolResult result = amortize(run);
-  user.join();
+  run.directory = folder.path();
+  const ToolResult result =
+      run_with_screen_lost_at_first_pause(AMORTIZE_PATH, run, folder.path(), "n3600\n0\n100\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, std::string("amortize: write error: ") + BROKEN_PIPE_TEXT + crlf);
   const std::string schedule = read_file(file());

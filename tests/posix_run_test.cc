@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "amortize_screen.h"
+#include "failing_streams.h"
 #include "page_stream_model.h"
 #include "run_tool.h"
 
@@ -91,32 +92,11 @@ TEST_F(Hostile, ScheduleFileIsNeverStandardError) {
       wrapper != nullptr && std::string_view(wrapper).find("valgrind") != std::string_view::npos) {
     GTEST_SKIP() << "valgrind needs standard error for its report";
   }
-  const fs::path keyboard = folder.path() / "keyboard.fifo";
-  const fs::path screen = folder.path() / "screen.fifo";
-  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
-  ASSERT_EQ(mkfifo(screen.c_str(), 0600), 0);
-  std::thread user([&] {
-    const int keys = open(keyboard.c_str(), O_WRONLY | O_CLOEXEC);
-    const int shown = open(screen.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string answers = "n3600\n0\n100\n";
-    if (write(keys, answers.data(), answers.size()) < 0) return;
-    std::string seen;
-    char buffer[4096];
-    while (seen.find("press return ") == std::string::npos) {
-      const ssize_t count = read(shown, buffer, sizeof buffer);
-      if (count <= 0) break;
-      seen.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(shown);
-    if (write(keys, "\n", 1) < 0) return;
-    close(keys);
-  });
   ToolRun run;
-  run.input_path = keyboard.string();
-  run.output_path = screen.string();
+  run.directory = folder.path();
   run.close_error = true;
-  const ToolResult result = amortize(run);
-  user.join();
+  const ToolResult result =
+      run_with_screen_lost_at_first_pause(AMORTIZE_PATH, run, folder.path(), "n3600\n0\n100\n");
   EXPECT_EQ(result.status, 1);
   const std::string schedule = read_file(file());
   EXPECT_TRUE(schedule.starts_with(header));
@@ -278,44 +258,19 @@ TEST_F(PrintRun, PrinterThatTakesPartOfABlockGetsTheRestNext) {
 
 // A read that fails part-way: what was read before it is on the printer.
 TEST_F(PrintRun, ReadFailurePartWayKeepsWhatWasRead) {
-  // A terminal whose other side closes while a read waits fails that read.
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
-  const std::string terminal = ttyname(slave);
-  const std::string start = "read\tbefore\r\n" + std::string(1000, 'x');
-  ASSERT_EQ(write(master, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-  ToolRun tool_run;
-  tool_run.args = {terminal};
-  tool_run.directory = folder.path();
-  tool_run.environment = {"PRN=capture.prn"};
   const fs::path capture = folder.path() / "capture.prn";
   write_file(capture, "");
-  StartedTool print(PRINT_PATH, tool_run);
-  // Waiting in a read of the terminal: all before it has been read.
-  const auto reading_terminal = [&] {
-    const std::string process = "/proc/" + std::to_string(print.pid());
-    std::istringstream syscall(read_file(process + "/syscall"));
-    long number = -1;
-    std::string fd;
-    if (!(syscall >> number >> fd) || number != SYS_read) return false;
-    std::error_code error;
-    return fs::read_symlink(process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)),
-                            error) == terminal;
-  };
-  const bool waiting = eventually(reading_terminal, std::chrono::seconds(30));
-  close(slave);
-  close(master);
-  const ToolResult result = print.finish();
-  ASSERT_TRUE(waiting);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
+  const FailingTerminalRun run = run_on_failing_terminal(
+      PRINT_PATH, "read\tbefore\r\n" + std::string(1000, 'x'), [&](const std::string& terminal) {
+        ToolRun tool_run;
+        tool_run.args = {terminal};
+        tool_run.directory = folder.path();
+        tool_run.environment = {"PRN=capture.prn"};
+        return tool_run;
+      });
+  ASSERT_TRUE(run.reached_read);
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.out, "couldn't read " + run.terminal + ".\r\n");
   EXPECT_EQ(read_file(capture), margin + "read   before\r\n" + std::string(1000, 'x'));
 }
 

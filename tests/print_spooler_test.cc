@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "failing_streams.h"
 #include "page_stream_model.h"
 #include "private_spooler.h"
 #include "run_tool.h"
@@ -283,51 +284,19 @@ void expect_ended_unprinted(const PrivateSpooler& spooler, const FakePrinter& pr
   EXPECT_FALSE(printer.received_anything());
 }
 
-// Whether `program` waits in a read of `path`: then it has sent all it has
-// read so far on its way, and the next byte is not there yet.
-bool reading(const StartedTool& program, const fs::path& path) {
-  const std::string process = "/proc/" + std::to_string(program.pid());
-  std::istringstream syscall(read_file(process + "/syscall"));
-  // "running", or the number of the call it waits in and its arguments.
-  long number = -1;
-  std::string fd;
-  if (!(syscall >> number >> fd) || number != SYS_read) return false;
-  std::error_code error;
-  return fs::read_symlink(process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)), error) ==
-         path;
-}
-
-// Prints a terminal on `queue` whose other side closes while print waits
-// in a read of it, which fails that read; whether the program got to that
-// read, and how it ended.
-bool print_failing_terminal(const PrintSpooler& test, const std::string& queue,
-                            std::string& terminal, ToolResult& result) {
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
-  // Only the program's own open of the terminal may reach it.
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
-  terminal = ttyname(slave);
-  const std::string start(1000, 'x');
-  const bool written =
-      write(master, start.data(), start.size()) == static_cast<ssize_t>(start.size());
-  StartedTool print(PRINT_PATH, test.print_run({terminal}, {"LPDEST=" + queue}));
-  const bool waiting = written && eventually([&] { return reading(print, terminal); }, seconds(30));
-  close(slave);
-  close(master);
-  result = print.finish();
-  return waiting;
+// Prints a terminal on `queue` whose other side hangs up while print waits
+// in a read of it, which fails that read.
+FailingTerminalRun print_failing_terminal(const PrintSpooler& test, const std::string& queue) {
+  return run_on_failing_terminal(
+      PRINT_PATH, std::string(1000, 'x'),
+      [&](const std::string& terminal) { return test.print_run({terminal}, {"LPDEST=" + queue}); });
 }
 
 TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
-  std::string terminal;
-  ToolResult result;
-  ASSERT_TRUE(print_failing_terminal(*this, "alpha", terminal, result));
+  const FailingTerminalRun run = print_failing_terminal(*this, "alpha");
+  ASSERT_TRUE(run.reached_read);
+  const ToolResult& result = run.result;
+  const std::string& terminal = run.terminal;
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
   EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
@@ -340,9 +309,10 @@ TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
 // never had a page.
 TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
   FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
-  std::string terminal;
-  ToolResult result;
-  ASSERT_TRUE(print_failing_terminal(*this, "laser", terminal, result));
+  const FailingTerminalRun run = print_failing_terminal(*this, "laser");
+  ASSERT_TRUE(run.reached_read);
+  const ToolResult& result = run.result;
+  const std::string& terminal = run.terminal;
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
   EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
