@@ -17,6 +17,7 @@
 
 #include "amortize_screen.h"
 #include "failing_streams.h"
+#include "hostile_fixtures.h"
 #include "run_tool.h"
 
 namespace {
@@ -27,21 +28,6 @@ const std::string never = "This payment never pays off the loan." + crlf;
 const std::string dialogue_start = opening + "n" + lines(25) + "What is the amount of the loan ? ";
 const std::string later_questions =
     "What is the annual interest rate ? What is the monthly payment ? ";
-
-class Hostile : public testing::Test {
- protected:
-  ToolResult amortize(ToolRun run) {
-    run.directory = folder.path();
-    return run_tool(AMORTIZE_PATH, run);
-  }
-  ToolResult amortize(const std::string& input) {
-    ToolRun run;
-    run.input = input;
-    return amortize(run);
-  }
-  fs::path file() const { return folder.path() / "amortize.txt"; }
-  TempDir folder;
-};
 
 // The amount is the hostile answer; the rate is 0 and the payment 100.
 TEST_F(Hostile, AmountAnswers) {
@@ -187,22 +173,6 @@ TEST_F(Hostile, ScheduleFileThatIsASlowPipeGetsEveryByte) {
   }
   EXPECT_EQ(received, schedule);
 }
-
-class HostilePrint : public testing::Test {
- protected:
-  ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
-                   bool close_input = false) {
-    ToolRun run;
-    run.args = {name};
-    run.directory = folder.path();
-    run.environment = {"PRN=" + printer};
-    run.close_output = close_output;
-    run.close_input = close_input;
-    return run_tool(PRINT_PATH, run);
-  }
-  fs::path path(const std::string& name) const { return folder.path() / name; }
-  TempDir folder;
-};
 
 TEST_F(HostilePrint, EndlessInputToAFullPrinterStopsAtOnce) {
   const ToolResult result = print("/dev/zero", "/dev/full");

@@ -25,6 +25,7 @@
 
 #include "amortize_screen.h"
 #include "failing_streams.h"
+#include "hostile_fixtures.h"
 #include "page_stream_model.h"
 #include "run_tool.h"
 
@@ -38,16 +39,6 @@ const std::string later_questions =
 const std::string margin = "\r\n\r\n\r\n";
 const std::string printed = "file has been PRINTED!\r\n";
 const std::string check_printer = "check printer.\r\n";
-
-class Hostile : public testing::Test {
- protected:
-  ToolResult amortize(ToolRun run) {
-    run.directory = folder.path();
-    return run_tool(AMORTIZE_PATH, run);
-  }
-  fs::path file() const { return folder.path() / "amortize.txt"; }
-  TempDir folder;
-};
 
 TEST_F(Hostile, FilesThatCannotBeWritten) {
   const std::string screen_start = dialogue_start + later_questions;
@@ -103,22 +94,6 @@ TEST_F(Hostile, ScheduleFileIsNeverStandardError) {
   EXPECT_TRUE(schedule.ends_with("  100.00      0.00    100.00        0.00   36" + crlf + rule));
   EXPECT_EQ(schedule.find("amortize:"), std::string::npos);
 }
-
-class HostilePrint : public testing::Test {
- protected:
-  ToolResult print(const std::string& name, const std::string& printer, bool close_output = false,
-                   bool close_input = false) {
-    ToolRun run;
-    run.args = {name};
-    run.directory = folder.path();
-    run.environment = {"PRN=" + printer};
-    run.close_output = close_output;
-    run.close_input = close_input;
-    return run_tool(PRINT_PATH, run);
-  }
-  fs::path path(const std::string& name) const { return folder.path() / name; }
-  TempDir folder;
-};
 
 // With standard input closed too, the file and the printer must not take
 // the closed streams' places: console text would go to the printer.
