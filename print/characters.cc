@@ -61,7 +61,9 @@ Utf8Sequence::Step Utf8Sequence::add(unsigned char byte) {
   }
   // The lead byte's range fixes the length, and for some leads the second
   // byte's range, which rules out overlong forms, surrogates and values past
-  // U+10FFFF.
+  // U+10FFFF. A sequence cut short may have left a narrower range behind.
+  lowest_ = 0x80;
+  highest_ = 0xbf;
   if (byte >= 0xc2 && byte <= 0xdf) {
     value_ = byte & 0x1f;
     remaining_ = 1;

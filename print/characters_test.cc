@@ -137,6 +137,8 @@ TEST(CharacterDecoder, Utf8AcrossBlocks) {
       {"a\xed\xa0\x80z", U"a\ufffd\ufffd\ufffdz"},
       {"\xe2\x82\xe2\x82\xac", U"\ufffd€"},
       {"end\xf0\x9f\x98", U"end\ufffd"},
+      // A sequence cut short leaves no narrower range for the next one.
+      {"\xed\x41\xc2\xa9", U"\ufffdA\u00a9"},
   };
   for (const auto& c : cases) {
     for (const std::size_t block : blocks) {

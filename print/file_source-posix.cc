@@ -20,6 +20,7 @@ bool FileSource::open(const char* path) {
     error_ = errno;
     return false;
   }
+  regular_file_ = rereadable();
   fill();
   held_ = true;
   return error_ == 0;
@@ -61,6 +62,7 @@ bool FileSource::restart() {
     ::close(static_cast<int>(handle_.value));
     handle_ = copy_;
     copy_ = SystemHandle{};
+    regular_file_ = true;
   }
   if (::lseek(static_cast<int>(handle_.value), 0, SEEK_SET) != 0) {
     error_ = errno;
@@ -72,8 +74,7 @@ bool FileSource::restart() {
 }
 
 bool FileSource::readable_now() const {
-  // A regular file is always ready; a pipe or a terminal is when it has
-  // input, or has ended.
+  // A pipe or a terminal is ready when it has input, or has ended.
   pollfd input{static_cast<int>(handle_.value), POLLIN, 0};
   return ::poll(&input, 1, 0) == 1;
 }

@@ -20,6 +20,7 @@ bool FileSource::open(const char* path) {
     return false;
   }
   handle_ = system_handle(handle);
+  regular_file_ = rereadable();
   fill();
   held_ = true;
   return error_ == 0;
@@ -75,6 +76,7 @@ bool FileSource::restart() {
     CloseHandle(handle_of(handle_));
     handle_ = copy_;
     copy_ = SystemHandle{};
+    regular_file_ = true;
   }
   if (SetFilePointer(handle_of(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
     error_ = static_cast<int>(GetLastError());
@@ -88,8 +90,6 @@ bool FileSource::restart() {
 bool FileSource::readable_now() const {
   const HANDLE handle = handle_of(handle_);
   switch (GetFileType(handle)) {
-    case FILE_TYPE_DISK:
-      return true;
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
       if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;

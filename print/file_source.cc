@@ -10,10 +10,10 @@ ByteSource::Block FileSource::read() {
   return {Status::bytes, {buffer_, end_}};
 }
 
-bool FileSource::ready() const { return held_ || error_ != 0 || readable_now(); }
+bool FileSource::ready() const { return held_ || error_ != 0 || regular_file_ || readable_now(); }
 
 bool FileSource::look_ahead(const std::function<void(const unsigned char*, std::size_t)>& look) {
-  if (!rereadable() && !start_copy()) return false;
+  if (!regular_file_ && !start_copy()) return false;
   for (;;) {
     const Block block = read();
     if (block.status == Status::read_error) return false;

@@ -48,6 +48,9 @@ class FileSource : public ByteSource {
   bool restart();
 
   SystemHandle handle_;
+  // A regular file, read twice in place and never waited for; found once,
+  // at the open, rather than asked of the system at every block.
+  bool regular_file_ = false;
   SystemHandle copy_;
   std::string copy_name_;
   bool copy_failed_ = false;

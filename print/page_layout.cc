@@ -60,7 +60,8 @@ bool PageLayout::put(char32_t character) {
 bool PageLayout::eject() {
   const bool printed = sheets_.print_sheet(rows_);
   ejected_any_ = true;
-  rows_ = blank_sheet();
+  // Blanked in place: a new sheet needs no new memory.
+  for (std::u32string& row : rows_) row.assign(PageLayout::columns, U' ');
   line_ = 0;
   column_ = 0;
   marked_ = false;

@@ -9,7 +9,6 @@
 
 #include "drawn_printer.h"
 #include "error_reason.h"
-#include "message_text.h"
 #include "sheet_canvas.h"
 #include "wide_text-win32.h"
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -518,6 +519,68 @@ TEST_F(RenderedPrint, DriverlessPrinterIsSentRasterSheetForPage) {
   const std::string job = print_on(printer, "everywhere", "long.txt");
   EXPECT_TRUE(job.starts_with("RaS2")) << job.substr(0, 80);
   EXPECT_EQ(pwg_raster_pages(job), 4);
+}
+
+// A FIFO cannot be read twice: the file's character set needs the whole of
+// it before the first sheet, and the whole file still comes out, sheet by
+// sheet.
+TEST_F(RenderedPrint, FifoIsReadWholeForItsCharactersAndComesOutWhole) {
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  // Over 64 KiB, so that both readings take many blocks: "café" in UTF-8
+  // first, and a byte that is not UTF-8 at the very end, or not.
+  std::string lines;
+  std::vector<std::string> middle;
+  for (int line = 2; line <= 899; ++line) {
+    const std::string text = "line " + std::to_string(line) + " " + std::string(60, '-');
+    lines += text + "\r\n";
+    middle.push_back(text);
+  }
+  const struct {
+    const char* name;
+    std::string last_line;
+    std::string first_shown;  // the first line as printed
+    std::string last_shown;
+  } cases[] = {
+      // 0xc3 0xa9 and 0x82 in code page 437.
+      {"not UTF-8", "fin \x82", "caf\xe2\x94\x9c\xe2\x8c\x90", "fin \xc3\xa9"},
+      {"UTF-8", "fin \xc3\xa9", "caf\xc3\xa9", "fin \xc3\xa9"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const std::string file = "caf\xc3\xa9\r\n" + lines + c.last_line + "\r\n";
+    const fs::path fifo = spooler->folder() / ("input" + std::to_string(++run) + ".pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Written in pieces, with pauses, as a program at the other end might.
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      for (std::size_t at = 0; fd >= 0 && at < file.size(); at += 20000) {
+        const std::size_t count = std::min<std::size_t>(20000, file.size() - at);
+        if (write(fd, file.data() + at, count) != static_cast<ssize_t>(count)) break;
+        std::this_thread::sleep_for(milliseconds(50));
+      }
+      if (fd >= 0) close(fd);
+    });
+    const ToolResult result = run_tool(PRINT_PATH, print_run("office", fifo.filename().string()));
+    writer.join();
+    EXPECT_EQ(result.status, 0) << c.name << result.err;
+    EXPECT_EQ(result.err, "") << c.name;
+    const std::vector<std::string> jobs =
+        printer.wait_for_settled_jobs(run, milliseconds(500), seconds(60));
+    ASSERT_EQ(jobs.size(), static_cast<std::size_t>(run)) << c.name;
+
+    // 900 lines of 60 a page: 15 sheets, every line on its own sheet, whole.
+    std::vector<std::string> expected = {c.first_shown};
+    expected.insert(expected.end(), middle.begin(), middle.end());
+    expected.push_back(c.last_shown);
+    const std::optional<Sheets> sheets = pdf_sheets(jobs.back(), spooler->folder(), letter_pitch);
+    ASSERT_TRUE(sheets) << c.name;
+    ASSERT_EQ(sheets->size(), 15u) << c.name;
+    for (std::size_t sheet = 0; sheet < sheets->size(); ++sheet) {
+      const std::vector<std::string> page(expected.begin() + 60 * sheet,
+                                          expected.begin() + 60 * (sheet + 1));
+      EXPECT_EQ((*sheets)[sheet], page) << c.name << ", sheet " << sheet + 1;
+    }
+  }
 }
 
 }  // namespace
