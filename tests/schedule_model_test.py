@@ -125,10 +125,13 @@ def main():
                 continue
             answers = 'n%s\n%s\n%s\n' % (amount, rate, payment) + '\n' * (months // 12 + 1)
             run = subprocess.run(wrapper + [program], input=answers.encode(), cwd=folder,
-                                 stdout=subprocess.DEVNULL, timeout=60)
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
             with open(folder + '/amortize.txt', 'rb') as file:
                 got = file.read()
             if run.returncode != 0 or got != expected:
+                # How the run ended tells a program that failed from a wrong figure.
+                print('loan %s at %s %% paying %s: status %d, standard error %r'
+                      % (amount, rate, payment, run.returncode, run.stderr))
                 for want, have in zip(expected.split(b'\r\n'), got.split(b'\r\n')):
                     if want != have:
                         print('loan %s at %s %% paying %s:\n expected %r\n got      %r'
