@@ -25,10 +25,12 @@ constexpr char16_t upper_half[128] = {
 constexpr char32_t line_feed = U'\n';
 constexpr char32_t form_feed = U'\f';
 constexpr char32_t carriage_return = U'\r';
+constexpr char32_t backspace = U'\b';
 constexpr char32_t byte_order_mark = U'\uFEFF';
 
 bool prints_nothing(char32_t character) {
-  if (character == line_feed || character == form_feed || character == carriage_return) {
+  if (character == line_feed || character == form_feed || character == carriage_return ||
+      character == backspace) {
     return false;
   }
   // A byte order mark marks the encoding; it is not text.

@@ -50,8 +50,9 @@ class CharacterSetCheck {
 };
 
 // Turns the page stream's bytes into the characters they stand for, block by
-// block; a UTF-8 sequence may straddle two blocks. Carriage return, line feed
-// and form feed come through as themselves; every other control code (C0,
+// block; a UTF-8 sequence may straddle two blocks. Carriage return, line
+// feed, form feed and backspace, which move the carriage, come through as
+// themselves; every other control code (C0,
 // DEL, and C1 in UTF-8) prints nothing and is dropped here, and so is a byte
 // order mark. A sequence that is not well-formed (the file changed between
 // the check and the printing) is one replacement character.

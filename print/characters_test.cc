@@ -110,7 +110,7 @@ TEST(CharacterDecoder, ControlsOtherThanTheCarriageMovesPrintNothing) {
   for (int byte = 0; byte < 0x20; ++byte) c0 += static_cast<char>(byte);
   c0 += '\x7f';
   for (const CharacterSet set : {CharacterSet::utf8, CharacterSet::code_page_437}) {
-    EXPECT_EQ(decode(set, "a" + c0 + "b", 3), U"a\n\f\rb");
+    EXPECT_EQ(decode(set, "a" + c0 + "b", 3), U"a\b\n\f\rb");
   }
   // C1 controls and a byte order mark, in UTF-8.
   EXPECT_EQ(decode(CharacterSet::utf8,

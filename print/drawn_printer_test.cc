@@ -8,10 +8,8 @@
 
 namespace {
 
-using Rows = std::vector<std::u32string>;
-
 struct Drawn {
-  std::vector<Rows> sheets;
+  std::vector<Sheet> sheets;
   bool finished = false;
   bool cancelled = false;
 };
@@ -19,8 +17,8 @@ struct Drawn {
 class RecordingCanvas : public SheetCanvas {
  public:
   RecordingCanvas(Drawn& drawn, bool refuses) : drawn_(drawn), refuses_(refuses) {}
-  bool print_sheet(const Rows& rows) override {
-    drawn_.sheets.push_back(rows);
+  bool print_sheet(const Sheet& sheet) override {
+    drawn_.sheets.push_back(sheet);
     return !refuses_;
   }
   bool finish() override {
@@ -47,7 +45,10 @@ std::u32string first_row(CharacterSet set, const std::vector<std::string>& block
   EXPECT_TRUE(drawn.finished);
   EXPECT_EQ(drawn.sheets.size(), 1u);
   if (drawn.sheets.empty()) return U"";
-  const std::u32string& row = drawn.sheets[0][0];
+  std::u32string row;
+  for (const Cell& cell : drawn.sheets[0][0]) {
+    if (!cell.blank() || cell.width != 0) row += cell.blank() ? U" " : cell.text;
+  }
   return row.substr(0, row.find_last_not_of(U' ') + 1);
 }
 

@@ -76,8 +76,11 @@ int run(const std::vector<std::string>& arguments, Messages& messages) {
     return 1;
   };
   // A printer that draws the characters needs the file's character set, and
-  // so the whole file, before its first sheet.
+  // so the whole file, before its first sheet; it shows the line ends as a
+  // terminal does.
+  LineEnds ends = LineEnds::as_written;
   if (auto* drawn = dynamic_cast<DrawnPrinter*>(&printer)) {
+    ends = LineEnds::terminal;
     CharacterSetCheck check;
     if (!input.look_ahead(
             [&check](const unsigned char* bytes, std::size_t count) { check.add(bytes, count); })) {
@@ -85,7 +88,7 @@ int run(const std::vector<std::string>& arguments, Messages& messages) {
     }
     drawn->read_as(check.result());
   }
-  const CopyResult result = copy_to_printer(input, printer);
+  const CopyResult result = copy_to_printer(input, printer, ends);
   if (result == CopyResult::read_failed) return read_failed();
   if (result == CopyResult::printer_failed || !printer.finish()) {
     printer.cancel();

@@ -1,18 +1,41 @@
 #include "page_layout.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr char32_t line_feed = U'\n';
 constexpr char32_t form_feed = U'\f';
 constexpr char32_t carriage_return = U'\r';
+constexpr char32_t backspace = U'\b';
+const std::u32string underscore = U"_";
 
-std::vector<std::u32string> blank_sheet() {
-  return std::vector<std::u32string>(PageLayout::lines, std::u32string(PageLayout::columns, U' '));
+Sheet blank_sheet() { return Sheet(PageLayout::lines, std::vector<Cell>(PageLayout::columns)); }
+
+// What `group`, `width` columns wide, struck over what `cell` holds leaves
+// there, as on paper: both, a character struck twice bold, one struck with
+// an underscore underlined.
+void strike(Cell& cell, std::u32string group, int width) {
+  if (cell.blank()) {
+    cell.text = std::move(group);
+    cell.width = static_cast<std::uint8_t>(width);
+  } else if (group == cell.text) {
+    cell.bold = true;
+  } else if (group == underscore) {
+    cell.underline = true;
+  } else if (cell.text == underscore && cell.struck.empty()) {
+    cell.text = std::move(group);
+    cell.width = static_cast<std::uint8_t>(width);
+    cell.underline = true;
+  } else if (std::find(cell.struck.begin(), cell.struck.end(), group) == cell.struck.end()) {
+    cell.struck.push_back(std::move(group));
+  }
 }
 
 }  // namespace
 
-PageLayout::PageLayout(SheetSink& sheets) : sheets_(sheets), rows_(blank_sheet()) {}
+PageLayout::PageLayout(SheetSink& sheets) : sheets_(sheets), sheet_(blank_sheet()) {}
 
 bool PageLayout::write(std::u32string_view characters) {
   for (const char32_t character : characters) {
@@ -22,6 +45,18 @@ bool PageLayout::write(std::u32string_view characters) {
 }
 
 bool PageLayout::put(char32_t character) {
+  // A group is placed once it is whole: when a character that does not go
+  // on it comes, or a carriage move.
+  if (group_.continues(character)) {
+    group_.add(character);
+    return true;
+  }
+  if (!group_.empty()) {
+    const int width = group_.width();
+    std::u32string text = group_.text();
+    group_.clear();
+    if (!place(std::move(text), width)) return false;
+  }
   switch (character) {
     case carriage_return:
       column_ = 0;
@@ -34,34 +69,57 @@ bool PageLayout::put(char32_t character) {
     case form_feed:
       // A printer starts the next sheet at its left margin too.
       return eject();
+    case backspace:
+      // Back one column, as a terminal's cursor and a printer's carriage go;
+      // never before the first.
+      column_ = std::max(0, std::min(column_, columns) - 1);
+      return true;
   }
-  // Past the last column a line printer goes on at the start of the next line.
-  if (column_ >= columns) {
+  group_.add(character);
+  return true;
+}
+
+bool PageLayout::place(std::u32string group, int width) {
+  // Format characters alone print nothing and take no column.
+  if (width == 0) return true;
+  // Past the last column a line printer goes on at the start of the next
+  // line; so does a two-column group that does not fit before it.
+  if (column_ + width > columns) {
     column_ = 0;
     ++line_;
   }
   // Below the last line the paper moves on to the next sheet, carriage and all.
   while (line_ >= lines) {
-    const int below = line_ - lines;
+    const long long below = line_ - lines;
     const int column = column_;
     if (!eject()) return false;
     line_ = below;
     column_ = column;
   }
+  std::vector<Cell>& row = sheet_[static_cast<std::size_t>(line_)];
+  // A group struck on the right half of a two-column one (after a backspace
+  // over it) goes over the whole of it, as a terminal's pager shows it.
+  if (column_ > 0 && row[column_].width == 0 && row[column_].blank()) --column_;
+  Cell& cell = row[column_];
   // A blank leaves what is printed below it, as a struck space does on paper.
-  if (character != U' ') {
-    rows_[line_][column_] = character;
+  if (group != U" ") {
+    strike(cell, std::move(group), width);
+    if (cell.width == 2) row[column_ + 1].width = 0;
     marked_ = true;
   }
-  ++column_;
+  column_ += width;
   return true;
 }
 
 bool PageLayout::eject() {
-  const bool printed = sheets_.print_sheet(rows_);
+  const bool printed = sheets_.print_sheet(sheet_);
   ejected_any_ = true;
   // Blanked in place: a new sheet needs no new memory.
-  for (std::u32string& row : rows_) row.assign(PageLayout::columns, U' ');
+  for (std::vector<Cell>& row : sheet_) {
+    for (Cell& cell : row) {
+      if (!cell.blank() || cell.width != 1) cell = Cell{};
+    }
+  }
   line_ = 0;
   column_ = 0;
   marked_ = false;
@@ -69,6 +127,12 @@ bool PageLayout::eject() {
 }
 
 bool PageLayout::finish() {
+  if (!group_.empty()) {
+    const int width = group_.width();
+    std::u32string text = group_.text();
+    group_.clear();
+    if (!place(std::move(text), width)) return false;
+  }
   // A last sheet that only the margin moved down is never pulled out of a printer either.
   if (marked_ || !ejected_any_) return eject();
   return true;

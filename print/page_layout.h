@@ -1,25 +1,51 @@
 #ifndef PRINT_PAGE_LAYOUT_H_
 #define PRINT_PAGE_LAYOUT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cell_groups.h"
+
+// What is printed in one cell of a sheet's grid.
+struct Cell {
+  // The cell group drawn from this cell: a base character and the
+  // characters that join it, as the file has them. Empty for a blank cell,
+  // and for the cell that a two-column group on its left covers.
+  std::u32string text;
+  // Other groups struck over this one (with a backspace, or a carriage
+  // return), each drawn over it in the same cells.
+  std::vector<std::u32string> struck;
+  // The columns the group takes from here: 1 or 2; 0 for a cell that a
+  // two-column group on its left covers.
+  std::uint8_t width = 1;
+  bool bold = false;       // struck over with itself, as nroff makes bold
+  bool underline = false;  // struck over with an underscore
+
+  bool blank() const { return text.empty(); }
+  bool operator==(const Cell&) const = default;
+};
+
+// A sheet: `PageLayout::lines` rows of `PageLayout::columns` cells each.
+using Sheet = std::vector<std::vector<Cell>>;
 
 // Where laid-out sheets go: a printer that draws text, not one that takes bytes.
 class SheetSink {
  public:
   virtual ~SheetSink() = default;
-  // One sheet, `PageLayout::lines` rows of `PageLayout::columns` characters
-  // each, a space where nothing was printed; false when it could not be printed.
-  virtual bool print_sheet(const std::vector<std::u32string>& rows) = 0;
+  // One sheet; false when it could not be printed.
+  virtual bool print_sheet(const Sheet& sheet) = 0;
 };
 
-// Lays the printer stream's characters out on sheets the way a line printer
-// moves its carriage: a carriage return goes back to column 0, a line feed
-// down one line in the same column, and a form feed to the top of the next
-// sheet. Every other character is one column at the carriage, which then
-// moves right; controls that print nothing never get here.
-// Only the sheet being filled is kept.
+// Lays the printer stream's characters out on sheets as a terminal shows
+// them and a line printer moves its carriage: a carriage return goes back
+// to column 0, a line feed down one line in the same column, a form feed to
+// the top of the next sheet, and a backspace one column back. Each cell
+// group takes the columns its width gives it at the carriage, which then
+// moves right past them; a group struck over another is drawn over it.
+// Controls that print nothing never get here. Only the sheet being filled
+// is kept.
 class PageLayout {
  public:
   // The sheet the page stream was made for: a line of 80 columns, and a page
@@ -37,12 +63,16 @@ class PageLayout {
 
  private:
   bool put(char32_t character);
+  bool place(std::u32string group, int width);
   bool eject();
 
   SheetSink& sheets_;
-  std::vector<std::u32string> rows_;
-  int line_ = 0;
+  Sheet sheet_;
+  // Lines below the sheet's top: counted far past the sheet, never wrapping.
+  long long line_ = 0;
   int column_ = 0;
+  // The group being read: placed once the next character shows it whole.
+  CellGroup group_;
   bool marked_ = false;
   bool ejected_any_ = false;
 };

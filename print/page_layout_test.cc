@@ -12,14 +12,34 @@ namespace {
 
 using Rows = std::vector<std::u32string>;
 
+// A sheet as the text of its rows: each cell's group, a blank for an empty
+// cell, nothing for the cell a two-column group covers.
+Rows text_of(const Sheet& sheet) {
+  Rows rows;
+  for (const std::vector<Cell>& cells : sheet) {
+    std::u32string row;
+    for (const Cell& cell : cells) {
+      if (!cell.blank()) {
+        row += cell.text;
+      } else if (cell.width != 0) {
+        row += U' ';
+      }
+    }
+    rows.push_back(row.substr(0, row.find_last_not_of(U' ') + 1));
+  }
+  return rows;
+}
+
 class RecordingSheets : public SheetSink {
  public:
   explicit RecordingSheets(std::size_t fail_at = SIZE_MAX) : fail_at_(fail_at) {}
-  bool print_sheet(const Rows& rows) override {
-    sheets.push_back(rows);
+  bool print_sheet(const Sheet& sheet) override {
+    sheets.push_back(text_of(sheet));
+    cells.push_back(sheet);
     return sheets.size() <= fail_at_;
   }
   std::vector<Rows> sheets;
+  std::vector<Sheet> cells;
 
  private:
   std::size_t fail_at_;
@@ -27,8 +47,8 @@ class RecordingSheets : public SheetSink {
 
 // A sheet with `text` on the given rows, each from column 0, blank elsewhere.
 Rows sheet(const std::vector<std::pair<int, std::u32string>>& text) {
-  Rows rows(66, std::u32string(80, U' '));
-  for (const auto& [row, line] : text) rows[row].replace(0, line.size(), line);
+  Rows rows(66);
+  for (const auto& [row, line] : text) rows[row] = line;
   return rows;
 }
 
@@ -51,12 +71,20 @@ std::string widen_back(const std::u32string& characters) {
   return text;
 }
 
-std::vector<Rows> lay_out(const std::u32string& characters) {
+RecordingSheets lay_out_into(const std::u32string& characters) {
   RecordingSheets sheets;
   PageLayout layout(sheets);
   EXPECT_TRUE(layout.write(characters));
   EXPECT_TRUE(layout.finish());
-  return sheets.sheets;
+  return sheets;
+}
+
+std::vector<Rows> lay_out(const std::u32string& characters) {
+  return lay_out_into(characters).sheets;
+}
+
+std::vector<Sheet> lay_out_cells(const std::u32string& characters) {
+  return lay_out_into(characters).cells;
 }
 
 // What the printer is sent for `file`, through the page stream.
@@ -120,15 +148,110 @@ TEST(PageLayout, CarriageMovesAsOnALinePrinter) {
     Rows sheet;
   } cases[] = {
       {U"ab\ncd", sheet({{0, U"ab"}, {1, U"  cd"}})},  // a line feed keeps the column
-      {U"abc\rX", sheet({{0, U"Xbc"}})},               // a return alone goes back to column 0
-      {U"abc\r  _", sheet({{0, U"ab_"}})},             // blanks strike nothing out
+      {U"abc\r    d", sheet({{0, U"abc d"}})},         // a return alone goes back to column 0
+      {U"abc\r   ", sheet({{0, U"abc"}})},             // blanks strike nothing out
       {std::u32string(85, U'x'), sheet({{0, std::u32string(80, U'x')}, {1, U"xxxxx"}})},
       {std::u32string(80, U'y') + U"\r\nz", sheet({{0, std::u32string(80, U'y')}, {1, U"z"}})},
-      // A character past U+FFFF is one column, as every other is.
-      {U"\U0001F600\u00e9\u20ac\U0001D11Ex", sheet({{0, U"\U0001F600\u00e9\u20ac\U0001D11Ex"}})},
+      // A backspace goes one column back, never before the first.
+      {U"a\b\b\b  c", sheet({{0, U"a c"}})},
+      {U"ab  \b\bd", sheet({{0, U"abd"}})},
+      {std::u32string(79, U'y') + U" \bz", sheet({{0, std::u32string(79, U'y') + U"z"}})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lay_out(c.characters), std::vector<Rows>{c.sheet}) << widen_back(c.characters);
+  }
+}
+
+// Each cell group takes the columns a terminal gives it: the text of a row
+// here holds a group's characters in its first cell and nothing for the
+// cell a two-column group covers.
+TEST(PageLayout, GroupsTakeTheirColumns) {
+  const struct {
+    std::u32string characters;
+    std::vector<std::u32string> cells;  // the first row, cell by cell
+  } cases[] = {
+      // A mark joins the letter before it: one column for both.
+      {U"cafe\u0301|", {U"c", U"a", U"f", U"e\u0301", U"|"}},
+      {U"a\u0308\u0323b", {U"a\u0308\u0323", U"b"}},
+      // East Asian wide characters and emoji take two columns.
+      {U"\u4e2d\u6587|", {U"\u4e2d", U"", U"\u6587", U"", U"|"}},
+      {U"\U0001F600|", {U"\U0001F600", U"", U"|"}},
+      // A person with a skin tone, a family joined by zero-width joiners, a
+      // flag, a heart made an emoji picture by its selector: each one group
+      // of two columns.
+      {U"\U0001F44D\U0001F3FD|", {U"\U0001F44D\U0001F3FD", U"", U"|"}},
+      {U"\U0001F468\u200D\U0001F469\u200D\U0001F467|",
+       {U"\U0001F468\u200D\U0001F469\u200D\U0001F467", U"", U"|"}},
+      {U"\U0001F1EB\U0001F1F7\U0001F1E9|",
+       {U"\U0001F1EB\U0001F1F7", U"", U"\U0001F1E9", U"", U"|"}},
+      {U"\u2764\uFE0F\u2764|", {U"\u2764\uFE0F", U"", U"\u2764", U"|"}},
+      // Conjoining Hangul: one syllable, two columns.
+      {U"\u1112\u1161\u11AB|", {U"\u1112\u1161\u11AB", U"", U"|"}},
+      // Right to left in the file's order, one column a letter.
+      {U"\u05e9\u05dc\u05d5\u05dd|", {U"\u05e9", U"\u05dc", U"\u05d5", U"\u05dd", U"|"}},
+      // A mark with nothing before it on the line stands in a column of its
+      // own; format characters alone take none.
+      {U"\u0301a", {U"\u0301", U"a"}},
+      {U"a\u200B\u2060b", {U"a", U"b"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Sheet> sheets = lay_out_cells(c.characters);
+    ASSERT_EQ(sheets.size(), 1u);
+    std::vector<std::u32string> cells;
+    for (const Cell& cell : sheets[0][0]) cells.push_back(cell.text);
+    cells.resize(c.cells.size());
+    EXPECT_EQ(cells, c.cells) << widen_back(c.characters);
+  }
+}
+
+TEST(PageLayout, WideGroupThatDoesNotFitGoesOnTheNextLine) {
+  const std::u32string text = std::u32string(79, U'a') + U"\u4e2d|";
+  EXPECT_EQ(lay_out(text),
+            std::vector<Rows>{sheet({{0, std::u32string(79, U'a')}, {1, U"\u4e2d|"}})});
+  const std::vector<Sheet> sheets = lay_out_cells(text);
+  EXPECT_EQ(sheets[0][1][0].width, 2);
+  EXPECT_EQ(sheets[0][1][1].width, 0);
+  EXPECT_EQ(sheets[0][1][2].text, U"|");
+  // One that fits ends the line exactly.
+  EXPECT_EQ(lay_out(std::u32string(78, U'a') + U"\u4e2dz"),
+            std::vector<Rows>{sheet({{0, std::u32string(78, U'a') + U"\u4e2d"}, {1, U"z"}})});
+}
+
+// Struck over with a backspace, as nroff and a line printer do it.
+TEST(PageLayout, OverstrikeShowsBoth) {
+  const auto cell = [](std::u32string text, bool bold, bool underline,
+                       std::vector<std::u32string> struck = {}, std::uint8_t width = 1) {
+    Cell made;
+    made.text = std::move(text);
+    made.bold = bold;
+    made.underline = underline;
+    made.struck = std::move(struck);
+    made.width = width;
+    return made;
+  };
+  const struct {
+    std::u32string characters;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {U"N\bNA\bA", {cell(U"N", true, false), cell(U"A", true, false)}},
+      {U"_\bf_\bi", {cell(U"f", false, true), cell(U"i", false, true)}},
+      {U"f\b_", {cell(U"f", false, true)}},
+      {U"_\bx\bx", {cell(U"x", true, true)}},
+      {U"o\b/", {cell(U"o", false, false, {U"/"})}},
+      {U"abc\rX", {cell(U"a", false, false, {U"X"}), cell(U"b", false, false)}},
+      // A decomposed accent struck twice is bold as a whole.
+      {U"e\u0301\be\u0301", {cell(U"e\u0301", true, false)}},
+      // A backspace after a wide character strikes over the whole of it.
+      {U"\u4e2d\b\u4e2d|",
+       {cell(U"\u4e2d", true, false, {}, 2), cell(U"", false, false, {}, 0),
+        cell(U"|", false, false)}},
+      {U"_\b\u4e2d", {cell(U"\u4e2d", false, true, {}, 2), cell(U"", false, false, {}, 0)}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Sheet> sheets = lay_out_cells(c.characters);
+    ASSERT_EQ(sheets.size(), 1u);
+    std::vector<Cell> cells(sheets[0][0].begin(), sheets[0][0].begin() + c.cells.size());
+    EXPECT_EQ(cells, c.cells) << widen_back(c.characters);
   }
 }
 

@@ -166,8 +166,10 @@ bool PageStream::append(const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-CopyResult copy_to_printer(ByteSource& input, ByteSink& printer) {
+CopyResult copy_to_printer(ByteSource& input, ByteSink& printer, LineEnds ends) {
   PageStream stream(printer);
+  TerminalLineEnds terminal;
+  std::vector<unsigned char> converted;
   if (!stream.start()) return CopyResult::printer_failed;
   for (;;) {
     // What has been read goes out before a read that may wait, so that a
@@ -176,7 +178,12 @@ CopyResult copy_to_printer(ByteSource& input, ByteSink& printer) {
     const ByteSource::Block block = input.read();
     switch (block.status) {
       case ByteSource::Status::bytes:
-        if (!stream.put(block.bytes)) return CopyResult::printer_failed;
+        if (ends == LineEnds::terminal) {
+          terminal.convert(block.bytes, converted);
+          if (!stream.put(converted)) return CopyResult::printer_failed;
+        } else if (!stream.put(block.bytes)) {
+          return CopyResult::printer_failed;
+        }
         break;
       case ByteSource::Status::end_of_file:
         return stream.flush() ? CopyResult::printed : CopyResult::printer_failed;

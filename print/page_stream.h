@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "line_ends.h"
+
 // Where the printer bytes go. Abstract so that the stream is the same for
 // every kind of printer, and for the tests.
 class ByteSink {
@@ -67,10 +69,11 @@ class PageStream {
 
 enum class CopyResult { printed, read_failed, printer_failed };
 
-// The whole stream: the margin, then every byte of `input` to its end.
-// Whatever was read has been handed over before this returns, also when a
-// read failed; and before a read that may wait, so that a slow source
-// reaches the printer as it comes.
-CopyResult copy_to_printer(ByteSource& input, ByteSink& printer);
+// The whole stream: the margin, then every byte of `input` to its end, its
+// line ends as `ends` says. Whatever was read has been handed over before
+// this returns, also when a read failed; and before a read that may wait,
+// so that a slow source reaches the printer as it comes.
+CopyResult copy_to_printer(ByteSource& input, ByteSink& printer,
+                           LineEnds ends = LineEnds::as_written);
 
 #endif  // PRINT_PAGE_STREAM_H_

@@ -188,23 +188,21 @@ class PdfCanvas : public PdfSheets {
     return healthy(failure);
   }
 
-  bool print_sheet(const std::vector<std::u32string>& rows) override {
+  bool print_sheet(const Sheet& sheet) override {
     // The whole sheet in one run of glyphs, each at its own column; each
     // glyph is one character, as the text map says.
     text_.clear();
     glyphs_.clear();
     clusters_.clear();
-    for (std::size_t line = 0; line < rows.size(); ++line) {
-      const std::u32string& row = rows[line];
-      const std::size_t first = row.find_first_not_of(U' ');
-      if (first == std::u32string::npos) continue;
-      const std::size_t end = row.find_last_not_of(U' ') + 1;
+    for (std::size_t line = 0; line < sheet.size(); ++line) {
       const double baseline =
           geometry_.top + static_cast<double>(line) * geometry_.line_height + geometry_.baseline;
-      for (std::size_t column = first; column < end; ++column) {
+      for (std::size_t column = 0; column < sheet[line].size(); ++column) {
+        const Cell& cell = sheet[line][column];
+        if (cell.blank()) continue;
         const std::size_t before = text_.size();
-        append_utf8(row[column], text_);
-        glyphs_.push_back({glyph_of(row[column]),
+        for (const char32_t character : cell.text) append_utf8(character, text_);
+        glyphs_.push_back({glyph_of(cell.text[0]),
                            geometry_.left + static_cast<double>(column) * geometry_.column_width,
                            baseline});
         clusters_.push_back({static_cast<int>(text_.size() - before), 1});

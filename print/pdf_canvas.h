@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "page_layout.h"
 #include "page_stream.h"
 #include "sheet_geometry.h"
 
@@ -15,9 +16,9 @@
 class PdfSheets {
  public:
   virtual ~PdfSheets() = default;
-  // Draws one sheet of rows of characters, 80 by 66, and hands its page
-  // over; false when it could not be made or handed over.
-  virtual bool print_sheet(const std::vector<std::u32string>& rows) = 0;
+  // Draws one sheet of 80 by 66 cells and hands its page over; false when
+  // it could not be made or handed over.
+  virtual bool print_sheet(const Sheet& sheet) = 0;
   // Ends the document, with the font; false as for a sheet.
   virtual bool finish() = 0;
   // Why the document could not be made; empty when it was the output that

@@ -324,9 +324,7 @@ class PdfDocument : public SheetCanvas {
   void draw_with(std::unique_ptr<PdfSheets> sheets) { sheets_ = std::move(sheets); }
   SpoolerDocument& document() { return *document_; }
 
-  bool print_sheet(const std::vector<std::u32string>& rows) override {
-    return sheets_->print_sheet(rows);
-  }
+  bool print_sheet(const Sheet& sheet) override { return sheets_->print_sheet(sheet); }
   bool finish() override { return sheets_->finish() && document_->finish(); }
   // What is drawn of it is never finished: it goes with the document.
   void cancel() override { document_->cancel(); }

@@ -116,14 +116,14 @@ class GdiCanvas : public SheetCanvas {
     return true;
   }
 
-  bool print_sheet(const std::vector<std::u32string>& rows) override {
+  bool print_sheet(const Sheet& sheet) override {
     if (StartPage(dc_) <= 0) return fail();
     // A new page may start with the device context's defaults.
     SelectObject(dc_, font_.handle());
     SetBkMode(dc_, TRANSPARENT);
     SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      if (!print_row(rows[row], static_cast<int>(row) * font_.cell_height())) return fail();
+    for (std::size_t row = 0; row < sheet.size(); ++row) {
+      if (!print_row(sheet[row], static_cast<int>(row) * font_.cell_height())) return fail();
     }
     if (EndPage(dc_) <= 0) return fail();
     return true;
@@ -148,7 +148,10 @@ class GdiCanvas : public SheetCanvas {
   std::string failure() const override { return failure_; }
 
  private:
-  bool print_row(const std::u32string& row, int top) {
+  bool print_row(const std::vector<Cell>& cells, int top) {
+    // The row's characters, a blank for an empty cell.
+    std::u32string row;
+    for (const Cell& cell : cells) row += cell.blank() ? U' ' : cell.text[0];
     const std::size_t length = row.find_last_not_of(U' ') + 1;
     std::size_t column = 0;
     while (column < length) {
