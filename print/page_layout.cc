@@ -26,11 +26,21 @@ void strike(Cell& cell, std::u32string group, int width) {
     cell.underline = true;
   } else if (cell.text == underscore && cell.struck.empty()) {
     cell.text = std::move(group);
-    cell.width = static_cast<std::uint8_t>(width);
+    // A cell a two-column group covers stays covered.
+    if (cell.width != 0) cell.width = static_cast<std::uint8_t>(width);
     cell.underline = true;
   } else if (std::find(cell.struck.begin(), cell.struck.end(), group) == cell.struck.end()) {
     cell.struck.push_back(std::move(group));
   }
+}
+
+// Marks `row[column]` as the right half of the two-column group on its left.
+// What was printed there stays, struck under it; a two-column group that
+// started there keeps only its own cell.
+void cover(std::vector<Cell>& row, int column) {
+  Cell& covered = row[static_cast<std::size_t>(column)];
+  if (covered.width == 2) row[static_cast<std::size_t>(column) + 1].width = 1;
+  covered.width = 0;
 }
 
 }  // namespace
@@ -104,7 +114,7 @@ bool PageLayout::place(std::u32string group, int width) {
   // A blank leaves what is printed below it, as a struck space does on paper.
   if (group != U" ") {
     strike(cell, std::move(group), width);
-    if (cell.width == 2) row[column_ + 1].width = 0;
+    if (cell.width == 2) cover(row, column_ + 1);
     marked_ = true;
   }
   column_ += width;

@@ -18,7 +18,8 @@ struct Cell {
   // return), each drawn over it in the same cells.
   std::vector<std::u32string> struck;
   // The columns the group takes from here: 1 or 2; 0 for a cell that a
-  // two-column group on its left covers.
+  // two-column group on its left covers, where a group struck under that
+  // one may still stand, in one column.
   std::uint8_t width = 1;
   bool bold = false;       // struck over with itself, as nroff makes bold
   bool underline = false;  // struck over with an underscore

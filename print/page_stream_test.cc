@@ -62,12 +62,12 @@ class StringSource : public ByteSource {
 // What the printer gets for `file`, the same whether the file comes a byte
 // at a time, in small blocks or whole: a tab or a page break may straddle
 // the blocks, and the count of lines goes on across them.
-std::string print(const std::string& file) {
+std::string print(const std::string& file, LineEnds ends = LineEnds::as_written) {
   std::string first;
   for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
     StringSource source(file, block);
     RecordingSink sink;
-    EXPECT_EQ(copy_to_printer(source, sink), CopyResult::printed);
+    EXPECT_EQ(copy_to_printer(source, sink, ends), CopyResult::printed);
     if (block == 1) {
       first = sink.stream();
     } else {
@@ -204,6 +204,34 @@ TEST(PageStream, ReadErrorIsNotTheEnd) {
   StringSource again("abc\t", 2, true, true);
   RecordingSink failing(1);
   EXPECT_EQ(copy_to_printer(again, failing), CopyResult::printer_failed);
+}
+
+// For a printer that shows line ends as a terminal does, a line feed that
+// no carriage return precedes is a line end: the stream of a file with LF
+// line ends is the stream of its CR LF twin, pages and all.
+TEST(PageStream, TerminalLineEndsMakeTheCrLfTwinsStream) {
+  std::string lf;
+  std::string crlf;
+  for (int line = 1; line <= 125; ++line) {
+    lf += "line " + std::to_string(line) + "\t.\n";
+    crlf += "line " + std::to_string(line) + "\t.\r\n";
+  }
+  EXPECT_EQ(print(lf, LineEnds::terminal), print(crlf));
+  EXPECT_EQ(print(crlf, LineEnds::terminal), print(crlf));
+  // Bytes as they are for every other printer.
+  EXPECT_EQ(print(lf), page_stream_model(lf));
+  const struct {
+    std::string file;
+    std::string stream;  // after the margin
+  } cases[] = {
+      {"a\nb", "a\r\nb"},
+      {"a\r\n\nb", "a\r\n\r\nb"},
+      {"a\rb\n\r", "a\rb\r\n\r"},  // a return alone stays one
+      {"a\n\rb", "a\r\n\rb"},
+      {std::string("a\r\0\n", 4),
+       std::string("a\r\0\r\n", 5)},  // only a return right before counts
+  };
+  for (const auto& c : cases) EXPECT_EQ(print(c.file, LineEnds::terminal), margin + c.stream);
 }
 
 }  // namespace
