@@ -1,10 +1,12 @@
 // The page stream's hot path: a file's blocks turned into the printer
-// stream and handed over a block at a time, to a printer that takes all.
+// stream and handed over a block at a time, to a printer that takes all;
+// and the sheet layout's, the stream's characters laid out in cells.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "page_layout.h"
 #include "page_stream.h"
 
 namespace {
@@ -80,5 +82,71 @@ void BM_CopyWithoutSpecialBytes(benchmark::State& state) {
   copy_file(state, file);
 }
 BENCHMARK(BM_CopyWithoutSpecialBytes);
+
+class CountingSheets : public SheetSink {
+ public:
+  bool print_sheet(const Sheet& sheet) override {
+    benchmark::DoNotOptimize(sheet.data());
+    ++sheets;
+    return true;
+  }
+  std::size_t sheets = 0;
+};
+
+// `line` ended by CR LF, in sheets of 60 lines with a form feed, for 250
+// sheets: what the layout is handed for a file of that many pages.
+std::u32string sheets_of(const std::u32string& line) {
+  std::u32string characters;
+  for (int sheet = 0; sheet < 250; ++sheet) {
+    for (int row = 0; row < 60; ++row) characters += line + U"\r\n";
+    characters += U'\f';
+  }
+  return characters;
+}
+
+void lay_out(benchmark::State& state, const std::u32string& characters) {
+  for (auto _ : state) {
+    CountingSheets sheets;
+    PageLayout layout(sheets);
+    // In blocks, as the drawn printer hands them over.
+    for (std::size_t at = 0; at < characters.size(); at += 65536) {
+      if (!layout.write(std::u32string_view(characters).substr(at, 65536))) {
+        state.SkipWithError("failed");
+      }
+    }
+    if (!layout.finish()) state.SkipWithError("failed");
+  }
+  state.counters["sheets_per_second"] = benchmark::Counter(
+      250.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// 80 columns of ASCII, as a schedule or a program's listing has them.
+void BM_LayOutAscii(benchmark::State& state) {
+  static const std::u32string characters = sheets_of(
+      U"  1234.56    78.90   1155.66   98765.43  123 ------------------------------------");
+  lay_out(state, characters);
+}
+BENCHMARK(BM_LayOutAscii);
+
+// 40 wide characters to a line.
+void BM_LayOutWide(benchmark::State& state) {
+  static const std::u32string characters = [] {
+    std::u32string line;
+    for (int i = 0; i < 40; ++i) line += static_cast<char32_t>(U'\u4e00' + i * 37);
+    return sheets_of(line);
+  }();
+  lay_out(state, characters);
+}
+BENCHMARK(BM_LayOutWide);
+
+// Accents written as marks after their letters, and emoji with skin tones.
+void BM_LayOutJoined(benchmark::State& state) {
+  static const std::u32string characters = sheets_of(
+      U"cafe\u0301 cre\u0300me \U0001F44D\U0001F3FD na\u0131\u0308ve "
+      U"\U0001F468\u200D\U0001F469\u200D\U0001F467 e\u0301te\u0301 "
+      U"\U0001F1EB\U0001F1F7 a\u0308o\u0308u\u0308 fin de ligne");
+  lay_out(state, characters);
+}
+BENCHMARK(BM_LayOutJoined);
 
 }  // namespace

@@ -9,28 +9,33 @@ constexpr char32_t line_feed = U'\n';
 constexpr char32_t form_feed = U'\f';
 constexpr char32_t carriage_return = U'\r';
 constexpr char32_t backspace = U'\b';
-const std::u32string underscore = U"_";
+constexpr std::u32string_view underscore = U"_";
 
 Sheet blank_sheet() { return Sheet(PageLayout::lines, std::vector<Cell>(PageLayout::columns)); }
 
 // What `group`, `width` columns wide, struck over what `cell` holds leaves
 // there, as on paper: both, a character struck twice bold, one struck with
 // an underscore underlined.
-void strike(Cell& cell, std::u32string group, int width) {
+void strike(Cell& cell, std::u32string_view group, int width) {
   if (cell.blank()) {
-    cell.text = std::move(group);
+    // Most groups are one character, and the cell's own room holds it.
+    if (group.size() == 1) {
+      cell.text.push_back(group[0]);
+    } else {
+      cell.text = group;
+    }
     cell.width = static_cast<std::uint8_t>(width);
   } else if (group == cell.text) {
     cell.bold = true;
   } else if (group == underscore) {
     cell.underline = true;
   } else if (cell.text == underscore && cell.struck.empty()) {
-    cell.text = std::move(group);
+    cell.text = group;
     // A cell a two-column group covers stays covered.
     if (cell.width != 0) cell.width = static_cast<std::uint8_t>(width);
     cell.underline = true;
   } else if (std::find(cell.struck.begin(), cell.struck.end(), group) == cell.struck.end()) {
-    cell.struck.push_back(std::move(group));
+    cell.struck.emplace_back(group);
   }
 }
 
@@ -55,18 +60,34 @@ bool PageLayout::write(std::u32string_view characters) {
 }
 
 bool PageLayout::put(char32_t character) {
+  // Printable ASCII, most of most files, takes a path of its own: it joins
+  // no group before it but one that a prepended mark starts, so that group
+  // is whole, and it may start one that a mark after it joins.
+  if (character >= 0x20 && character < 0x7f) {
+    if (ascii_ != 0) {
+      const char32_t before = ascii_;
+      ascii_ = character;
+      return place(std::u32string_view(&before, 1), 1);
+    }
+    if (group_.continues(character)) {
+      group_.add(character);
+      return true;
+    }
+    if (!place_group()) return false;
+    ascii_ = character;
+    return true;
+  }
+  if (ascii_ != 0) {
+    group_.add(ascii_);
+    ascii_ = 0;
+  }
   // A group is placed once it is whole: when a character that does not go
   // on it comes, or a carriage move.
   if (group_.continues(character)) {
     group_.add(character);
     return true;
   }
-  if (!group_.empty()) {
-    const int width = group_.width();
-    std::u32string text = group_.text();
-    group_.clear();
-    if (!place(std::move(text), width)) return false;
-  }
+  if (!place_group()) return false;
   switch (character) {
     case carriage_return:
       column_ = 0;
@@ -89,7 +110,19 @@ bool PageLayout::put(char32_t character) {
   return true;
 }
 
-bool PageLayout::place(std::u32string group, int width) {
+bool PageLayout::place_group() {
+  if (ascii_ != 0) {
+    const char32_t character = ascii_;
+    ascii_ = 0;
+    return place(std::u32string_view(&character, 1), 1);
+  }
+  if (group_.empty()) return true;
+  const bool placed = place(group_.text(), group_.width());
+  group_.clear();
+  return placed;
+}
+
+bool PageLayout::place(std::u32string_view group, int width) {
   // Format characters alone print nothing and take no column.
   if (width == 0) return true;
   // Past the last column a line printer goes on at the start of the next
@@ -106,17 +139,20 @@ bool PageLayout::place(std::u32string group, int width) {
     line_ = below;
     column_ = column;
   }
+  // A blank leaves what is printed below it, as a struck space does on paper.
+  if (group.size() == 1 && group[0] == U' ') {
+    ++column_;
+    return true;
+  }
   std::vector<Cell>& row = sheet_[static_cast<std::size_t>(line_)];
   // A group struck on the right half of a two-column one (after a backspace
   // over it) goes over the whole of it, as a terminal's pager shows it.
   if (column_ > 0 && row[column_].width == 0 && row[column_].blank()) --column_;
   Cell& cell = row[column_];
-  // A blank leaves what is printed below it, as a struck space does on paper.
-  if (group != U" ") {
-    strike(cell, std::move(group), width);
-    if (cell.width == 2) cover(row, column_ + 1);
-    marked_ = true;
-  }
+  strike(cell, group, width);
+  if (cell.width == 2) cover(row, column_ + 1);
+  used_[static_cast<std::size_t>(line_)] = true;
+  marked_ = true;
   column_ += width;
   return true;
 }
@@ -125,9 +161,17 @@ bool PageLayout::eject() {
   const bool printed = sheets_.print_sheet(sheet_);
   ejected_any_ = true;
   // Blanked in place: a new sheet needs no new memory.
-  for (std::vector<Cell>& row : sheet_) {
-    for (Cell& cell : row) {
-      if (!cell.blank() || cell.width != 1) cell = Cell{};
+  for (std::size_t line = 0; line < sheet_.size(); ++line) {
+    if (!used_[line]) continue;
+    used_[line] = false;
+    for (Cell& cell : sheet_[line]) {
+      if (!cell.blank() || cell.width != 1) {
+        cell.text.clear();
+        cell.struck.clear();
+        cell.width = 1;
+        cell.bold = false;
+        cell.underline = false;
+      }
     }
   }
   line_ = 0;
@@ -137,12 +181,7 @@ bool PageLayout::eject() {
 }
 
 bool PageLayout::finish() {
-  if (!group_.empty()) {
-    const int width = group_.width();
-    std::u32string text = group_.text();
-    group_.clear();
-    if (!place(std::move(text), width)) return false;
-  }
+  if (!place_group()) return false;
   // A last sheet that only the margin moved down is never pulled out of a printer either.
   if (marked_ || !ejected_any_) return eject();
   return true;

@@ -1,6 +1,7 @@
 #ifndef PRINT_PAGE_LAYOUT_H_
 #define PRINT_PAGE_LAYOUT_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,16 +65,21 @@ class PageLayout {
 
  private:
   bool put(char32_t character);
-  bool place(std::u32string group, int width);
+  bool place_group();
+  bool place(std::u32string_view group, int width);
   bool eject();
 
   SheetSink& sheets_;
   Sheet sheet_;
+  // The rows anything is printed on, which a new sheet must blank.
+  std::array<bool, lines> used_{};
   // Lines below the sheet's top: counted far past the sheet, never wrapping.
   long long line_ = 0;
   int column_ = 0;
-  // The group being read: placed once the next character shows it whole.
+  // The group being read: placed once the next character shows it whole;
+  // a printable ASCII character alone is held in `ascii_` instead.
   CellGroup group_;
+  char32_t ascii_ = 0;
   bool marked_ = false;
   bool ejected_any_ = false;
 };
