@@ -35,6 +35,24 @@ struct SheetGeometry {
   double baseline;      // from the top of a line to the baseline of its text
 };
 
+// The font for one cell of `column_width` by `line_height` (in any unit),
+// for a fixed-pitch font whose every glyph advances `advance_per_em` of its
+// em: as tall as lets a glyph fit its column and its em fit the line, and as
+// wide as makes each glyph's advance one column.
+struct CellFont {
+  double size;      // the height of its em
+  double width;     // the width of its em
+  double baseline;  // from the top of a line to the baseline of its text
+};
+CellFont cell_font(double column_width, double line_height, double advance_per_em);
+
+// Where column `column` (0 to 80) of a printable area `printable_width`
+// device units wide starts, and line `line` (0 to 66) of one
+// `printable_height` high: each edge rounded on its own, so that no error
+// grows across the sheet and column 80 and line 66 are its far edges.
+int column_edge(int column, int printable_width);
+int line_edge(int line, int printable_height);
+
 // The grid on the printable area of `media`, for a fixed-pitch font whose
 // every glyph advances `advance_per_em` of its em: the font is as tall as
 // lets a glyph fit its column and its em fit the line, and as wide as makes

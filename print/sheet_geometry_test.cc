@@ -62,6 +62,28 @@ TEST(SheetGeometry, GridFillsThePrintableAreaExactly) {
   }
 }
 
+// Device units, worked by hand: 2450 by 3200 is 588 by 768 points (Letter
+// less 12-point margins) at 300 dpi, 30.625 units a column and 48.4848 a
+// line; a whole number of units a cell would lose 50 units across.
+TEST(SheetGeometry, DeviceGridEdgesRoundEachOnItsOwn) {
+  const struct {
+    int index;
+    int extent;
+    int column;  // the edge for a column of that index
+    int line;    // and for a line
+  } cases[] = {
+      {0, 2450, 0, 0},          {1, 2450, 31, 37},         {2, 2450, 61, 74},
+      {4, 2450, 123, 148},      {40, 2450, 1225, 1485},    {66, 2450, 2021, 2450},
+      {79, 2450, 2419, 2933},   {80, 2450, 2450, 2970},    {1, 3200, 40, 48},
+      {2, 3200, 80, 97},        {33, 3200, 1320, 1600},    {65, 3200, 2600, 3152},
+      {66, 3200, 2640, 3200},   {80, 2400, 2400, 2909},    {79, 2400, 2370, 2873},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(column_edge(c.index, c.extent), c.column) << c.index << " of " << c.extent;
+    EXPECT_EQ(line_edge(c.index, c.extent), c.line) << c.index << " of " << c.extent;
+  }
+}
+
 TEST(SheetGeometry, SizeWithoutMarginsGetsTheUsualOnes) {
   EXPECT_EQ(with_usual_margins(21000, 29700), (Media{21000, 29700, 635, 635, 1270, 1270}));
 }

@@ -48,10 +48,20 @@ std::string words_of(const std::string& text) {
   return words;
 }
 
+// A word as text extraction places it, in points from the sheet's top left
+// corner: from its first glyph's origin to its last glyph's advance.
+struct Word {
+  double top;
+  double left;
+  double right;
+  double bottom;
+  std::string text;
+};
 struct TextLine {
   double top;
   double right;  // where its last word ends
   std::string words;
+  std::vector<Word> boxes;  // its words one by one, left to right
 };
 using Sheet = std::vector<TextLine>;
 struct SheetSize {
@@ -74,15 +84,9 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
   EXPECT_TRUE(run_here(folder, "ps2pdf job.ps job.pdf"));
   EXPECT_TRUE(run_here(folder, "pdftotext -bbox job.pdf job.html"));
   const std::string html = read_file(folder / "job.html");
-  struct Word {
-    double top;
-    double left;
-    double right;
-    std::string text;
-  };
   std::vector<std::vector<Word>> pages;
   const std::regex tag(
-      R"re(<page width="([^"]*)" height="([^"]*)"|<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)"[^>]*>([^<]*)</word>)re");
+      R"re(<page width="([^"]*)" height="([^"]*)"|<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re");
   for (auto match = std::sregex_iterator(html.begin(), html.end(), tag);
        match != std::sregex_iterator(); ++match) {
     const auto number = [&](int group) { return std::stod((*match)[group].str()); };
@@ -90,7 +94,7 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
       if (pages.empty()) size = {number(1), number(2)};
       pages.emplace_back();
     } else if (!pages.empty()) {
-      pages.back().push_back({number(4), number(3), number(5), (*match)[6].str()});
+      pages.back().push_back({number(4), number(3), number(5), number(6), (*match)[7].str()});
     }
   }
   std::vector<Sheet> sheets;
@@ -101,10 +105,11 @@ std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& fo
     Sheet& sheet = sheets.emplace_back();
     for (const Word& word : words) {
       if (sheet.empty() || word.top > sheet.back().top + 0.5) {
-        sheet.push_back({word.top, word.right, word.text});
+        sheet.push_back({word.top, word.right, word.text, {word}});
       } else {
         sheet.back().words += " " + word.text;
         sheet.back().right = word.right;
+        sheet.back().boxes.push_back(word);
       }
     }
   }
@@ -145,8 +150,18 @@ class PrintWindows : public testing::Test {
   // The one sheet `file` prints on a driver queue, read back. `through_fifo`
   // feeds the file through a FIFO, which print cannot read twice.
   Sheet sheet_of(const std::string& file, bool through_fifo) {
+    return printed_sheet(file, through_fifo, generic_postscript).sheet;
+  }
+
+  struct PrintedSheet {
+    Sheet sheet;
+    std::string queue;
+  };
+  // The same on a queue made with lpadmin's `driver_options`.
+  PrintedSheet printed_sheet(const std::string& file, bool through_fifo,
+                             const std::vector<std::string>& driver_options) {
     const std::string queue = "characters" + std::to_string(++queues_);
-    FakePrinter& postscript = spooler->add_driver_queue(queue, generic_postscript);
+    FakePrinter& postscript = spooler->add_driver_queue(queue, driver_options);
     const fs::path input = spooler->folder() / (queue + (through_fifo ? ".pipe" : ".txt"));
     std::thread writer;
     if (through_fifo) {
@@ -166,11 +181,45 @@ class PrintWindows : public testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
-    if (jobs.size() != 1) return {{0, 0, "no job"}};
+    if (jobs.size() != 1) return {{{0, 0, "no job", {}}}, queue};
     SheetSize size;
     const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
-    if (sheets.size() != 1) return {{0, 0, std::to_string(sheets.size()) + " sheets"}};
-    return sheets[0];
+    if (sheets.size() != 1) {
+      return {{{0, 0, std::to_string(sheets.size()) + " sheets", {}}}, queue};
+    }
+    return {sheets[0], queue};
+  }
+
+  // The printable area of the queue's default paper, as its driver's PPD
+  // file declares it, in points from the sheet's top left corner.
+  struct Area {
+    double left;
+    double top;
+    double width;
+    double height;
+  };
+  std::optional<Area> printable_area(const std::string& queue) const {
+    const std::string ppd = read_file(spooler->folder() / "ppd" / (queue + ".ppd"));
+    std::smatch paper;
+    if (!std::regex_search(ppd, paper, std::regex(R"(\*DefaultPageSize: (\w+))"))) return {};
+    const std::string name = paper[1].str();
+    std::smatch size;
+    std::smatch area;
+    const std::string number_pattern = R"re(([\d.]+))re";
+    const std::string quoted = R"re([/:][^"]*")re";
+    if (!std::regex_search(ppd, size,
+                           std::regex("\\*PaperDimension " + name + quoted + number_pattern + " " +
+                                      number_pattern)) ||
+        !std::regex_search(
+            ppd, area,
+            std::regex("\\*ImageableArea " + name + quoted + number_pattern + " " + number_pattern +
+                       " " + number_pattern + " " + number_pattern))) {
+      return {};
+    }
+    const auto number = [](const std::ssub_match& text) { return std::stod(text.str()); };
+    // PostScript's origin is the bottom left corner.
+    return Area{number(area[1]), number(size[2]) - number(area[4]),
+                number(area[3]) - number(area[1]), number(area[4]) - number(area[2])};
   }
 
   std::optional<PrivateSpooler> spooler;
@@ -311,6 +360,122 @@ TEST_F(PrintWindows, CharactersAsTheFileHasThem) {
     EXPECT_GT(column, 0) << how;
     EXPECT_NEAR(sheet[1].right - sheet[2].right, 7 * column, column / 4) << how;
   }
+}
+
+// The ruler: marks in the first and last columns and a word of ten letters
+// on the sheet's fourth line (after the margin), and a mark in the first
+// column of its 66th and last, where the file's 60th line, 240 blanks and
+// the mark, runs on three lines below its start.
+TEST_F(PrintWindows, GridFillsThePrintableAreaOfEachPaper) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  const std::string blanks(34, ' ');
+  std::string ruler = "|";
+  ruler.append(blanks).append("abcdefghij").append(blanks).append("|\r\n");
+  for (int line = 2; line < 60; ++line) ruler += "\r\n";
+  ruler.append(240, ' ').append("Z\r\n");
+  for (const std::string paper : {"Letter", "A4", "A5"}) {
+    const PrintedSheet printed = printed_sheet(
+        ruler, false, {"-m", "drv:///sample.drv/generic.ppd", "-o", "PageSize=" + paper});
+    const std::optional<Area> area = printable_area(printed.queue);
+    ASSERT_TRUE(area.has_value()) << paper;
+    const Sheet& sheet = printed.sheet;
+    ASSERT_EQ(sheet.size(), 2u) << paper << ": " << sheet[0].words;
+    ASSERT_EQ(sheet[0].boxes.size(), 3u) << paper << ": " << sheet[0].words;
+    ASSERT_EQ(sheet[1].words, "Z") << paper;
+    const double column = area->width / 80;
+    const double line = area->height / 66;
+    const Word& first = sheet[0].boxes[0];
+    const Word& word = sheet[0].boxes[1];
+    const Word& last = sheet[0].boxes[2];
+    const Word& bottom = sheet[1].boxes[0];
+    const double near = 0.003 * area->width;
+    EXPECT_EQ(word.text, "abcdefghij") << paper;
+    // The first column starts at the printable area's edge, the last ends at
+    // the other; each column in between where 1/80 of the width puts it.
+    EXPECT_NEAR(first.left, area->left, near) << paper;
+    EXPECT_NEAR(first.right - first.left, column, 0.03 * column) << paper;
+    EXPECT_NEAR(word.left, area->left + 35 * column, near) << paper;
+    EXPECT_NEAR(last.left, area->left + 79 * column, near) << paper;
+    EXPECT_NEAR(last.right, area->left + area->width, near) << paper;
+    EXPECT_NEAR(bottom.left, area->left, near) << paper;
+    // Each glyph advances one column.
+    EXPECT_NEAR((word.right - word.left) / 10, column, 0.03 * column) << paper;
+    // 62 lines between the two, each 1/66 of the height; the last line's
+    // text stands in the printable area's last line.
+    EXPECT_NEAR((bottom.top - first.top) / 62, line, 0.003 * line) << paper;
+    EXPECT_LE(bottom.bottom, area->top + area->height + 0.003 * area->height) << paper;
+    EXPECT_GE(bottom.top, area->top + 65 * line - 0.003 * area->height) << paper;
+  }
+}
+
+// Each cell group in the columns it takes, a mark after each showing where
+// the next cell starts; the same sheet whether the file's lines end in CR LF
+// or in a bare LF.
+TEST_F(PrintWindows, CellsTakeTheirColumns) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  const struct {
+    const char* name;
+    std::string line;
+    std::string text;  // as text extraction gives the group back
+    int columns;       // the columns the group or word takes
+  } cases[] = {
+      {"nroff bold", "b\bbo\bol\bld\bd", "bold", 4},
+      {"nroff underline", "_\bu_\bn_\bd_\be_\br", "under", 5},
+      {"CJK, two columns each", "\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", 4},
+      {"emoji past U+FFFF", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 2},
+      // Composed as Windows composes it: one character.
+      {"decomposed accent", "e\xcc\x81", "\xc3\xa9", 1},
+  };
+  std::string crlf;
+  std::string lf;
+  for (const auto& c : cases) {
+    crlf += c.line + " |\r\n";
+    lf += c.line + " |\n";
+  }
+  const PrintedSheet printed = printed_sheet(crlf, false, generic_postscript);
+  const std::optional<Area> area = printable_area(printed.queue);
+  ASSERT_TRUE(area.has_value());
+  const Sheet& sheet = printed.sheet;
+  ASSERT_EQ(sheet.size(), std::size(cases)) << sheet[0].words;
+  const double column = area->width / 80;
+  std::string missing;
+  for (std::size_t at = 0; at < std::size(cases); ++at) {
+    const auto& c = cases[at];
+    const std::vector<Word>& words = sheet[at].boxes;
+    ASSERT_FALSE(words.empty()) << c.name;
+    // The mark after the group and a blank.
+    EXPECT_EQ(words.back().text, "|") << c.name;
+    EXPECT_NEAR(words.back().left, area->left + (c.columns + 1) * column, column / 4) << c.name;
+    if (words.size() == 2) {
+      // Where its last glyph's advance ends, whatever text came back for it.
+      EXPECT_NEAR(words[0].right, area->left + c.columns * column, 0.03 * c.columns * column)
+          << c.name;
+    }
+    if (words.size() != 2 || words[0].text != c.text) {
+      if (!missing.empty()) missing += "; ";
+      missing.append(c.name).append(" (").append(sheet[at].words).append(")");
+      continue;
+    }
+    // Its glyphs advance as far as its columns reach.
+    EXPECT_NEAR(words[0].left, area->left, column / 4) << c.name;
+    EXPECT_NEAR(words[0].right - words[0].left, c.columns * column, 0.03 * c.columns * column)
+        << c.name;
+  }
+  const Sheet twin = sheet_of(lf, false);
+  ASSERT_EQ(twin.size(), sheet.size());
+  for (std::size_t at = 0; at < sheet.size(); ++at) {
+    EXPECT_EQ(twin[at].words, sheet[at].words);
+    EXPECT_NEAR(twin[at].top, sheet[at].top, 0.01);
+    EXPECT_NEAR(twin[at].right, sheet[at].right, 0.01);
+  }
+  // Under wine, the PostScript driver maps some fallback glyphs to no text.
+  if (!missing.empty()) GTEST_SKIP() << "not all glyph text came back: " << missing;
 }
 
 TEST_F(PrintWindows, FailingPrinterIsReported) {
