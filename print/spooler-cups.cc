@@ -203,7 +203,8 @@ std::optional<Media> named_media(http_t* http, cups_dest_t* destination, cups_di
   return std::nullopt;
 }
 
-// The margins and orientation saved in the user's options for `destination`.
+// The margins and orientation saved in the user's options for `destination`
+// (the queue's own defaults among them).
 SheetOptions saved_sheet_options(const cups_dest_t& destination) {
   const auto saved = [&destination](const char* name) {
     return cupsGetOption(name, destination.num_options, destination.options);
@@ -411,8 +412,8 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   }
   // The user's saved options, as the spooler's own client applies them;
   // no banner page of the queue's own: the sheets hold the stream alone.
-  // Drawn sheets are handed over upright: a page wider than its paper is
-  // still turned by the spooler to fit, and only so.
+  // Drawn sheets go as upright pages without the options they were drawn
+  // by: the spooler turns a page wider than its paper to fit it, and no more.
   std::vector<cups_option_t> options = {
       {const_cast<char*>("job-sheets"), const_cast<char*>("none")}};
   if (drawn) {

@@ -751,8 +751,9 @@ TEST_F(RenderedPrint, SavedOrientationTurnsTheSheetsOnThePaper) {
   for (const auto& c : cases) {
     spooler->save_options(c.instance, c.options);
     const std::string job = print_on(printer, c.instance, "long.txt");
-    EXPECT_EQ(pdf_page_size(spooler->document(spooler->jobs().back().id), spooler->folder()),
-              c.drawn)
+    EXPECT_EQ(
+        pdf_info(spooler->document(spooler->jobs().back().id), spooler->folder(), "Page size:"),
+        c.drawn)
         << c.instance;
     EXPECT_EQ(pdf_info(job, spooler->folder(), "Page size:"), "612 x 792 pts (letter)")
         << c.instance;
