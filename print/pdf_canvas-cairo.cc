@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <numbers>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -153,7 +154,8 @@ class PdfCanvas : public PdfSheets {
     }
   }
 
-  bool start(const Media& media, std::string_view title, std::string& failure) {
+  bool start(const Media& media, const SheetOptions& sheet_options, std::string_view title,
+             std::string& failure) {
     const FontOptions options = unhinted_options();
     cairo_matrix_t unit;
     cairo_matrix_init_identity(&unit);
@@ -169,9 +171,13 @@ class PdfCanvas : public PdfSheets {
       failure = "cannot load the font " + font_name_ + ": its glyphs have no width";
       return false;
     }
-    const std::optional<SheetGeometry> geometry = sheet_geometry(media, extents.x_advance);
+    const std::optional<SheetGeometry> geometry =
+        sheet_geometry(media, extents.x_advance, sheet_options);
     if (!geometry) {
-      failure = "cannot make the PDF document: the paper has no printable area";
+      failure = sheet_geometry(media, extents.x_advance)
+                    ? "cannot make the PDF document: the saved page margins leave no room on the "
+                      "paper"
+                    : "cannot make the PDF document: the paper has no printable area";
       return false;
     }
     geometry_ = *geometry;
@@ -180,6 +186,11 @@ class PdfCanvas : public PdfSheets {
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
                                    utf8_title(title).c_str());
     context_.reset(cairo_create(surface_.get()));
+    if (geometry_.half_turn) {
+      // Every page upside down: the transformation outlasts each page's end.
+      cairo_translate(context_.get(), geometry_.width, geometry_.height);
+      cairo_rotate(context_.get(), std::numbers::pi);
+    }
     cairo_set_font_face(context_.get(), face_.get());
     cairo_matrix_t font_matrix;
     cairo_matrix_init_scale(&font_matrix, geometry_.font_width, geometry_.font_size);
@@ -293,8 +304,9 @@ class PdfCanvas : public PdfSheets {
 
 }  // namespace
 
-std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, std::string_view title,
-                                           ByteSink& output, std::string& failure) {
+std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, const SheetOptions& sheet_options,
+                                           std::string_view title, ByteSink& output,
+                                           std::string& failure) {
   const Pattern font = find_fixed_pitch_font(failure);
   if (font == nullptr) return nullptr;
   FcChar8* file = nullptr;
@@ -302,6 +314,6 @@ std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, std::string_view 
   FontFace face(cairo_ft_font_face_create_for_pattern(font.get()));
   auto canvas =
       std::make_unique<PdfCanvas>(output, std::move(face), reinterpret_cast<const char*>(file));
-  if (!canvas->start(media, title, failure)) return nullptr;
+  if (!canvas->start(media, sheet_options, title, failure)) return nullptr;
   return canvas;
 }

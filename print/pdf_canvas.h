@@ -26,11 +26,13 @@ class PdfSheets {
   virtual std::string failure() const = 0;
 };
 
-// A document on `media` whose bytes go to `output` as each page is done, and
-// whose end comes at `finish`; nothing is written before the first sheet.
-// `title` names the document. Null when no usable font is found or the
-// sheet has no room for the grid; `failure` then says why.
-std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, std::string_view title,
-                                           ByteSink& output, std::string& failure);
+// A document on `media`, its sheets shaped by `sheet_options`, whose bytes
+// go to `output` as each page is done, and whose end comes at `finish`;
+// nothing is written before the first sheet. `title` names the document.
+// Null when no usable font is found or the sheet has no room for the grid;
+// `failure` then says why.
+std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, const SheetOptions& sheet_options,
+                                           std::string_view title, ByteSink& output,
+                                           std::string& failure);
 
 #endif  // PRINT_PDF_CANVAS_H_

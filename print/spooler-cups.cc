@@ -203,6 +203,25 @@ std::optional<Media> named_media(http_t* http, cups_dest_t* destination, cups_di
   return std::nullopt;
 }
 
+// The margins and orientation saved in the user's options for `destination`
+// (the queue's own defaults among them).
+SheetOptions saved_sheet_options(const cups_dest_t& destination) {
+  const auto saved = [&destination](const char* name) {
+    return cupsGetOption(name, destination.num_options, destination.options);
+  };
+  return SheetOptions{{saved_margin(saved("page-left")), saved_margin(saved("page-right")),
+                       saved_margin(saved("page-top")), saved_margin(saved("page-bottom"))},
+                      saved_orientation(saved("landscape"), saved("orientation-requested"))};
+}
+
+// Options that shape the drawn sheets: applied in the drawing, they are not
+// for the spooler, which would turn a turned sheet again, or shrink one to
+// fit inside the margins a second time.
+bool shapes_the_sheet(std::string_view option) {
+  return option == "page-left" || option == "page-right" || option == "page-top" ||
+         option == "page-bottom" || option == "landscape" || option == "orientation-requested";
+}
+
 std::string destination_label(const cups_dest_t& destination) {
   std::string label = destination.name;
   if (destination.instance != nullptr) label += std::string("/") + destination.instance;
@@ -393,13 +412,20 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   }
   // The user's saved options, as the spooler's own client applies them;
   // no banner page of the queue's own: the sheets hold the stream alone.
+  // Drawn sheets go as upright pages without the options they were drawn
+  // by: the spooler turns a page wider than its paper to fit it, and no more.
   std::vector<cups_option_t> options = {
       {const_cast<char*>("job-sheets"), const_cast<char*>("none")}};
+  if (drawn) {
+    options.push_back({const_cast<char*>("orientation-requested"), const_cast<char*>("3")});
+  }
   for (int i = 0; i < found->num_options; ++i) {
-    if (std::string_view(found->options[i].name) != "job-sheets") {
+    const std::string_view name = found->options[i].name;
+    if (name != "job-sheets" && !(drawn && shapes_the_sheet(name))) {
       options.push_back(found->options[i]);
     }
   }
+  const SheetOptions sheet_options = saved_sheet_options(*found);
   const std::string job_title(title);
   // The options stay the destination's own: it outlives the job's start.
   auto document =
@@ -416,7 +442,7 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   auto pdf = std::make_unique<PdfDocument>(std::move(document));
   std::string drawing_failure;
   std::unique_ptr<PdfSheets> sheets =
-      open_pdf_sheets(media, job_title, pdf->document(), drawing_failure);
+      open_pdf_sheets(media, sheet_options, job_title, pdf->document(), drawing_failure);
   if (sheets == nullptr) {
     failure = label + ": " + drawing_failure;
     return nullptr;

@@ -583,4 +583,190 @@ TEST_F(RenderedPrint, FifoIsReadWholeForItsCharactersAndComesOutWhole) {
   }
 }
 
+// A line of pdfinfo's about a PDF: the text after `label` ("Page rot:").
+std::string pdf_info(const std::string& job, const fs::path& folder, const std::string& label) {
+  const std::size_t start = job.find("%PDF");
+  if (start == std::string::npos) return "";
+  write_file(folder / "info.pdf", job.substr(start));
+  if (run_helper_into({find_on_path("pdfinfo"), (folder / "info.pdf").string()},
+                      folder / "info.txt") != 0) {
+    return "";
+  }
+  const std::string info = read_file(folder / "info.txt");
+  const std::size_t at = info.find(label);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = info.find_first_not_of(' ', at + label.size());
+  return info.substr(begin, info.find('\n', begin) - begin);
+}
+
+// A sheet read as it stands on the paper: its text rows that are not blank,
+// and where its first column starts, in points from the paper's edge that
+// the rows start from.
+struct TurnedSheet {
+  std::vector<std::string> rows;
+  double left;
+};
+
+// Each sheet of a PDF read with its text turned on the page as orientation
+// `turn` turns it (3 upright; 4 a quarter turn counter-clockwise, its rows
+// running up the page from the bottom edge; 5 a quarter turn clockwise,
+// running down from the top; 6 upside down, running from the right edge
+// leftwards), `pitch` points a column along its rows.
+std::optional<std::vector<TurnedSheet>> turned_sheets(const std::string& job,
+                                                      const fs::path& folder, int turn,
+                                                      double pitch) {
+  const std::size_t start = job.find("%PDF");
+  if (start == std::string::npos) return std::nullopt;
+  write_file(folder / "turned.pdf", job.substr(start));
+  if (run_helper({find_on_path("pdftotext"), "-bbox", (folder / "turned.pdf").string(),
+                  (folder / "turned.html").string()}) != 0) {
+    return std::nullopt;
+  }
+  const std::string listing = read_file(folder / "turned.html");
+  std::vector<TurnedSheet> sheets;
+  for (std::size_t page = listing.find("<page"); page != std::string::npos;) {
+    const std::size_t next = listing.find("<page", page + 1);
+    const std::string words = listing.substr(page, next - page);
+    const double width = attribute(words, "width");
+    const double height = attribute(words, "height");
+    // Each word's start along its row, and its row's place across the rows.
+    struct Placed {
+      double along;
+      double across;
+      std::vector<std::string> characters;
+    };
+    std::vector<Placed> placed;
+    double leftmost = 1e9;
+    for (std::size_t at = words.find("<word"); at != std::string::npos;
+         at = words.find("<word", at + 1)) {
+      const std::size_t text = words.find('>', at) + 1;
+      const std::string tag = words.substr(at, text - at);
+      const double x_min = attribute(tag, "xMin");
+      const double y_min = attribute(tag, "yMin");
+      const double x_max = attribute(tag, "xMax");
+      const double y_max = attribute(tag, "yMax");
+      const auto [along, across] = turn == 4   ? std::pair{height - y_max, x_min}
+                                   : turn == 5 ? std::pair{y_min, width - x_max}
+                                   : turn == 6 ? std::pair{width - x_max, height - y_max}
+                                               : std::pair{x_min, y_min};
+      placed.push_back(
+          {along, across, characters_of(words.substr(text, words.find("</word>", text) - text))});
+      leftmost = std::min(leftmost, along);
+    }
+    std::map<long, std::map<long, std::vector<std::string>>> rows;
+    for (const auto& [along, across, characters] : placed) {
+      rows[std::lround(across * 100)][std::lround((along - leftmost) / pitch)] = characters;
+    }
+    std::string text;
+    for (const auto& [across, row] : rows) {
+      std::vector<std::string> cells;
+      for (const auto& [column, characters] : row) {
+        cells.resize(static_cast<std::size_t>(column), " ");
+        cells.insert(cells.end(), characters.begin(), characters.end());
+      }
+      for (const std::string& cell : cells) text += cell;
+      text += "\n";
+    }
+    sheets.push_back({text_rows(text), leftmost});
+    page = next;
+  }
+  return sheets;
+}
+
+// Saved page margins, in points from the paper's edge, move the grid's
+// edge in where they are wider than the printer's own (18 points at the
+// sides of Letter on the PDF printer), and leave the printer's where they
+// are narrower or no number of points.
+TEST_F(RenderedPrint, SavedPageMarginsMoveTheGridIn) {
+  write_file(spooler->folder() / "long.txt", long_lines());
+  const Sheets pages = stream_pages(long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const struct {
+    const char* instance;
+    std::vector<std::string> options;
+    double left;   // of column 0, in points from the paper's left edge
+    double pitch;  // (612 - left margin - right margin) / 80
+  } cases[] = {
+      {"office/left", {"page-left=72"}, 72, (612 - 72 - 18) / 80.0},
+      {"office/both", {"page-left=72", "page-right=90"}, 72, (612 - 72 - 90) / 80.0},
+      {"office/narrow", {"page-left=9", "page-right=0"}, 18, letter_pitch},
+      {"office/bad", {"page-left=-40", "page-right=wide"}, 18, letter_pitch},
+  };
+  for (const auto& c : cases) {
+    spooler->save_options(c.instance, c.options);
+    const std::optional<std::vector<TurnedSheet>> sheets =
+        turned_sheets(print_on(printer, c.instance, "long.txt"), spooler->folder(), 3, c.pitch);
+    ASSERT_TRUE(sheets.has_value()) << c.instance;
+    ASSERT_EQ(sheets->size(), pages.size()) << c.instance;
+    for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+      EXPECT_EQ((*sheets)[sheet].rows, pages[sheet]) << c.instance << ", sheet " << sheet + 1;
+      EXPECT_NEAR((*sheets)[sheet].left, c.left, c.left * 0.003) << c.instance;
+    }
+  }
+}
+
+// Margins that leave no room are a printer that cannot be had, as a paper
+// with no printable area is: the reason, and no job.
+TEST_F(RenderedPrint, SavedPageMarginsLeavingNoRoomMakeNoJob) {
+  write_file(spooler->folder() / "long.txt", long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  spooler->save_options("office", {"page-left=300", "page-right=312"});
+  const ToolResult result = run_tool(PRINT_PATH, print_run("office", "long.txt"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err,
+            "print: office: cannot make the PDF document: the saved page margins leave no room "
+            "on the paper\r\n");
+  EXPECT_TRUE(spooler->jobs().empty());
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_FALSE(printer.received_anything());
+}
+
+// A saved orientation turns the sheets: on Letter paper (portrait, as the
+// printer gets it) the rows run along the long side for a quarter turn,
+// 80 columns of (792 - 36 - 36) / 80 = 9 points between the PDF printer's
+// half-inch margins at top and bottom, and the spooler does not turn them
+// a second time. The page handed to the spooler is drawn landscape-sized.
+TEST_F(RenderedPrint, SavedOrientationTurnsTheSheetsOnThePaper) {
+  write_file(spooler->folder() / "long.txt", long_lines());
+  const Sheets pages = stream_pages(long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const struct {
+    const char* instance;
+    std::vector<std::string> options;
+    int turn;           // as the text stands on the printer's page
+    const char* drawn;  // the size of the page handed to the spooler
+    double left;        // of column 0, from the paper's edge the rows start at
+    double pitch;
+  } cases[] = {
+      {"office/landscape", {"landscape=true"}, 4, "792 x 612 pts (letter)", 36, 9},
+      {"office/four", {"orientation-requested=4"}, 4, "792 x 612 pts (letter)", 36, 9},
+      {"office/five", {"orientation-requested=5"}, 5, "792 x 612 pts (letter)", 36, 9},
+      // Upside down: its rows start from the paper's right edge, 18 points in.
+      {"office/six", {"orientation-requested=6"}, 6, "612 x 792 pts (letter)", 18, letter_pitch},
+      // The paper's bottom is the left of a sheet turned counter-clockwise:
+      // (792 - 72 - 36) / 80 = 8.55 points a column.
+      {"office/bottom", {"landscape", "page-bottom=72"}, 4, "792 x 612 pts (letter)", 72, 8.55},
+  };
+  for (const auto& c : cases) {
+    spooler->save_options(c.instance, c.options);
+    const std::string job = print_on(printer, c.instance, "long.txt");
+    EXPECT_EQ(
+        pdf_info(spooler->document(spooler->jobs().back().id), spooler->folder(), "Page size:"),
+        c.drawn)
+        << c.instance;
+    EXPECT_EQ(pdf_info(job, spooler->folder(), "Page size:"), "612 x 792 pts (letter)")
+        << c.instance;
+    EXPECT_EQ(pdf_info(job, spooler->folder(), "Page rot:"), "0") << c.instance;
+    const std::optional<std::vector<TurnedSheet>> sheets =
+        turned_sheets(job, spooler->folder(), c.turn, c.pitch);
+    ASSERT_TRUE(sheets.has_value()) << c.instance;
+    ASSERT_EQ(sheets->size(), pages.size()) << c.instance;
+    for (std::size_t sheet = 0; sheet < pages.size(); ++sheet) {
+      EXPECT_EQ((*sheets)[sheet].rows, pages[sheet]) << c.instance << ", sheet " << sheet + 1;
+      EXPECT_NEAR((*sheets)[sheet].left, c.left, c.left * 0.003) << c.instance;
+    }
+  }
+}
+
 }  // namespace
