@@ -17,11 +17,9 @@
 
 namespace {
 
-// The texts name the program as it was run (installed under another name,
-// it says that name).
-std::string help_text(std::string_view name) {
-  return "Usage: " + std::string(name) +
-         " [--help | --version]\n"
+// Between the usage line and the documentation line, which name the
+// program as it was run (installed under another name, they say that name).
+constexpr char help_body[] =
     "Works out a loan's level monthly payment, or takes the one you give, and\n"
     "shows the loan month by month until it is paid off, pausing after every\n"
     "twelfth month. The questions are answered on standard input: y or n (one\n"
@@ -33,9 +31,12 @@ std::string help_text(std::string_view name) {
     "Exit status: 0 when the schedule is shown and saved; 1 when input ends\n"
     "before every question is answered, on a division by zero, when\n"
     "amortize.txt cannot be created or written, or when the output fails.\n"
-    "\n"
-         "Full documentation: man " +
-         std::string(name) + "\n";
+    "\n";
+
+std::string help_text(std::string_view name) {
+  const std::string program(name);
+  return "Usage: " + program + " [--help | --version]\n" + help_body + "Full documentation: man " +
+         program + "\n";
 }
 
 std::string version_text(std::string_view name) {

@@ -33,8 +33,7 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(std::string_view program, const std::vector<std::string>& arguments,
-        Messages& messages) {
+int run(std::string_view program, const std::vector<std::string>& arguments, Messages& messages) {
   if (arguments.size() != 1) {
     messages.show("\nUsage: Print filename.ext\n");
     return 1;
