@@ -6,7 +6,7 @@
 namespace {
 
 #ifdef _WIN32
-// Windows takes either slash, and a drive's colon ends a path's first part.
+// Windows takes either slash, and a drive's colon (C:print.exe) ends a drive name.
 constexpr std::string_view separators = "\\/:";
 constexpr bool strip_exe = true;
 #else

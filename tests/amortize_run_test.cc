@@ -76,7 +76,7 @@ TEST_F(AmortizeRun, HelpAndVersion) {
 }
 
 // Installed under another name (as a package may), the texts give that name:
-// the last part of the path it was run by, without Windows' .exe in any case.
+// the file name in the path it was run by, without Windows' .exe in any case.
 TEST_F(AmortizeRun, HelpAndVersionNameTheProgramAsRun) {
   const fs::path built = AMORTIZE_PATH;
   const fs::path copy =

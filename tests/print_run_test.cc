@@ -123,7 +123,7 @@ TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
     }
   }
   // Run by another name (a package installs it as textprint), both give
-  // that name: the last part of the path, without Windows' .exe in any case.
+  // that name: the file name in the path, without Windows' .exe in any case.
   const fs::path built = PRINT_PATH;
   const fs::path copy =
       folder.path() / (built.extension() == ".exe" ? "textprint.EXE" : "textprint");
