@@ -8,6 +8,7 @@
 #include "error_reason.h"
 #include "output_file.h"
 #include "prepare_process.h"
+#include "program_name.h"
 #include "schedule.h"
 #include "standard_console.h"
 #include "standard_streams.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr char help_text[] =
-    "Usage: amortize [--help | --version]\n"
+// Between the usage line and the documentation line, which name the
+// program as it was run (installed under another name, they say that name).
+constexpr char help_body[] =
     "Works out a loan's level monthly payment, or takes the one you give, and\n"
     "shows the loan month by month until it is paid off, pausing after every\n"
     "twelfth month. The questions are answered on standard input: y or n (one\n"
@@ -29,18 +31,25 @@ constexpr char help_text[] =
     "Exit status: 0 when the schedule is shown and saved; 1 when input ends\n"
     "before every question is answered, on a division by zero, when\n"
     "amortize.txt cannot be created or written, or when the output fails.\n"
-    "\n"
-    "Full documentation: man amortize\n";
+    "\n";
 
-constexpr char version_text[] = "amortize " PROJECT_VERSION "\n";
+std::string help_text(std::string_view name) {
+  const std::string program(name);
+  return "Usage: " + program + " [--help | --version]\n" + help_body + "Full documentation: man " +
+         program + "\n";
+}
+
+std::string version_text(std::string_view name) {
+  return std::string(name) + " " PROJECT_VERSION "\n";
+}
 
 // The first --help or --version decides; "--" ends the options.
-std::string_view requested_text(int argc, char** argv) {
+std::string requested_text(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") break;
-    if (argument == "--help") return help_text;
-    if (argument == "--version") return version_text;
+    if (argument == "--help") return help_text(program_name(argv[0], "amortize"));
+    if (argument == "--version") return version_text(program_name(argv[0], "amortize"));
   }
   return {};
 }
@@ -59,7 +68,7 @@ int exit_status(Outcome outcome) { return outcome == Outcome::done ? 0 : 1; }
 int main(int argc, char** argv) {
   prepare_process();
 
-  if (const std::string_view text = requested_text(argc, argv); !text.empty()) {
+  if (const std::string text = requested_text(argc, argv); !text.empty()) {
     TextWriter output(standard_stream(standard_output));
     output.write(text);
     if (output.flush()) return 0;

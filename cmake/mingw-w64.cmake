@@ -13,8 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes linked in: an .exe needs only KERNEL32 and msvcrt,
-# which every Windows has, so it runs without a DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# A release .exe without its symbol tables: a quarter of the size.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# The flags that make the .exe files self-contained are the project's own
+# (CMakeLists.txt, under MINGW), so a native MinGW build gets them too.

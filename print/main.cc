@@ -15,11 +15,14 @@
 #include "prepare_process.h"
 #include "printer_choice.h"
 #include "process.h"
+#include "program_name.h"
 
 namespace {
 
+// The help and version name the program as it was run (installed under
+// another name, it says that name).
 constexpr std::string_view help_text =
-    "Usage: print FILE\n"
+    " FILE\n"
     "Copies FILE to the printer with a top margin of three empty lines, a form\n"
     "feed and a new margin every 60 lines (counted by carriage returns), and each\n"
     "tab as three spaces. Every other byte goes out unchanged.\n"
@@ -30,21 +33,21 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(const std::vector<std::string>& arguments, Messages& messages) {
+int run(std::string_view program, const std::vector<std::string>& arguments, Messages& messages) {
   if (arguments.size() != 1) {
     messages.show("\nUsage: Print filename.ext\n");
     return 1;
   }
   const std::string& name = arguments[0];
   if (name == "--help") {
-    messages.show(help_text);
+    messages.show("Usage: ", program, help_text);
     messages.show(printer_help());
     messages.show(help_end);
-    messages.show(documentation_help());
+    messages.show(documentation_help(program));
     return 0;
   }
   if (name == "--version") {
-    messages.show("print " PROJECT_VERSION "\n");
+    messages.show("", program, " " PROJECT_VERSION "\n");
     return 0;
   }
 
@@ -107,7 +110,8 @@ int main(int argc, char** argv) {
   // end, and so is never printed.
   prepare_process();
   Messages messages;
-  const int status = run(command_arguments(argc, argv), messages);
+  const std::string program = program_name(argc > 0 ? argv[0] : nullptr, "print");
+  const int status = run(program, command_arguments(argc, argv), messages);
   if (messages.error() != 0) {
     messages.explain(describe("write error", messages.error()));
     return 1;

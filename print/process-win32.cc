@@ -37,4 +37,4 @@ std::string_view printer_help() {
 }
 
 // The manual page is installed with the Linux program alone.
-std::string_view documentation_help() { return ""; }
+std::string documentation_help(std::string_view) { return ""; }

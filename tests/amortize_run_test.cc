@@ -75,6 +75,23 @@ TEST_F(AmortizeRun, HelpAndVersion) {
   EXPECT_EQ(run("", "/dev/full", {"--version"}).status, 1);
 }
 
+// Installed under another name (as a package may), the texts give that name:
+// the file name in the path it was run by, without Windows' .exe in any case.
+TEST_F(AmortizeRun, HelpAndVersionNameTheProgramAsRun) {
+  const fs::path built = AMORTIZE_PATH;
+  const fs::path copy =
+      folder.path() / (built.extension() == ".exe" ? "loan-calc.EXE" : "loan-calc");
+  fs::copy_file(built, copy);
+  ToolRun tool_run;
+  tool_run.directory = folder.path();
+  tool_run.args = {"--version"};
+  EXPECT_EQ(run_tool(copy.string(), tool_run).out, "loan-calc " PROJECT_VERSION "\r\n");
+  tool_run.args = {"--help"};
+  const std::string help = run_tool(copy.string(), tool_run).out;
+  EXPECT_TRUE(help.starts_with("Usage: loan-calc [--help | --version]\r\n")) << help;
+  EXPECT_TRUE(help.ends_with("\r\nFull documentation: man loan-calc\r\n")) << help;
+}
+
 // Any other argument is ignored, also --help after "--".
 TEST_F(AmortizeRun, OtherArgumentsAreIgnored) {
   for (const auto& args : {std::vector<std::string>{"--", "--help"},

@@ -1,6 +1,6 @@
-# Installs the build into a fresh prefix, checks the installed files, and
-# runs the installed programs once each.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
+# Installs the build into a fresh prefix, checks the installed files, runs
+# the installed programs once each, and uninstalls: the prefix is left empty.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -P install_test.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/run)
@@ -12,7 +12,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(path bin/amortize bin/print share/man/man1/amortize.1 share/man/man1/print.1)
+foreach(path bin/amortize bin/print share/man/man1/amortize.1 share/man/man1/print.1
+        share/doc/amortize-print/LICENSE share/doc/amortize-print/README.md
+        share/doc/amortize-print/CHANGELOG.md)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -43,6 +45,15 @@ execute_process(COMMAND ${prefix}/bin/print letter.txt
 file(READ ${WORK_DIR}/run/out.prn printed HEX)
 if(NOT status EQUAL 0 OR NOT printed STREQUAL "0d0a0d0a0d0a61202020620d0a")
   message(FATAL_ERROR "installed print: status ${status}, printer bytes ${printed}")
+endif()
+
+# The uninstall target's script, run as the target runs it (not through the
+# build tool, which the test run may be using).
+execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -P ${SOURCE_DIR}/cmake/uninstall.cmake
+                RESULT_VARIABLE status OUTPUT_QUIET)
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${prefix}/*)
+if(NOT status EQUAL 0 OR NOT left STREQUAL "")
+  message(FATAL_ERROR "uninstall: status ${status}, left in the prefix: ${left}")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})

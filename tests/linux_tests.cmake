@@ -28,20 +28,24 @@ if(PRINT_SPOOLER)
 endif()
 
 add_test(NAME install_into_prefix
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install-test -P ${CMAKE_CURRENT_SOURCE_DIR}/install_test.cmake)
 
-# The manual pages format without a single warning.
+# The manual pages (print.exe's too) format without a single warning, and
+# their headers carry the project's version.
 find_program(GROFF groff)
 optional_group("manual-page check" "${GROFF}" groff-base)
 if(GROFF)
-  foreach(page amortize/amortize.1 print/print.1)
+  foreach(page amortize/amortize.1 print/print.1 print/print-windows.1)
     get_filename_component(name ${page} NAME_WE)
     add_test(NAME manual_page_${name}
       COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/${page}
-              -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
+              -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
   endforeach()
 endif()
+add_test(NAME changelog_names_this_version
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/changelog_test.cmake)
 
 # Whole schedules against a separate model of the arithmetic and the money field.
 find_package(Python3 COMPONENTS Interpreter QUIET)

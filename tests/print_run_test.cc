@@ -122,6 +122,24 @@ TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
       EXPECT_TRUE(result.out.starts_with("Usage: print FILE\r\n")) << result.out;
     }
   }
+  // Run by another name (a package installs it as textprint), both give
+  // that name: the file name in the path, without Windows' .exe in any case.
+  const fs::path built = PRINT_PATH;
+  const fs::path copy =
+      folder.path() / (built.extension() == ".exe" ? "textprint.EXE" : "textprint");
+  fs::copy_file(built, copy);
+  ToolRun renamed;
+  renamed.directory = folder.path();
+  renamed.environment = {"PRN=capture.prn"};
+  renamed.args = {"--version"};
+  EXPECT_EQ(run_tool(copy.string(), renamed).out, "textprint " PROJECT_VERSION "\r\n");
+  renamed.args = {"--help"};
+  const std::string help = run_tool(copy.string(), renamed).out;
+  EXPECT_TRUE(help.starts_with("Usage: textprint FILE\r\n")) << help;
+  if (!built.has_extension()) {
+    EXPECT_TRUE(help.ends_with("\r\nFull documentation: man textprint\r\n")) << help;
+  }
+  EXPECT_EQ(read_file(capture()), "");
   // A file of that name prints when named as a path.
   write_file(folder.path() / "--help", "help\r\n");
   EXPECT_EQ(run({"./--help"}).out, printed);
