@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -175,6 +176,22 @@ std::unique_ptr<Font> open_font(FT_Library library, Pattern pattern) {
   font->face.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
   font->pattern = std::move(pattern);
   return font;
+}
+
+// Whether the font itself is fixed pitch: its own tables say so, or
+// fontconfig finds it so from its glyphs (one width, or two for a font with
+// double-width CJK), read from the font rather than from the match, which
+// takes what a font does not say from the request.
+bool fixed_pitch(FT_Face face, const FcPattern* match) {
+  if (FT_IS_FIXED_WIDTH(face)) return true;
+  int index = 0;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  const Pattern own(FcFreeTypeQueryFace(
+      face, reinterpret_cast<const FcChar8*>(string_of(match, FC_FILE).c_str()), index, nullptr));
+  int spacing = FC_PROPORTIONAL;
+  return own != nullptr &&
+         FcPatternGetInteger(own.get(), FC_SPACING, 0, &spacing) == FcResultMatch &&
+         (spacing == FC_MONO || spacing == FC_DUAL);
 }
 
 // The request for the best fixed-pitch font, as the configuration fills it in.
@@ -624,7 +641,7 @@ std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, std::string_view 
     failure = none + ": the closest, " + family + ", has no outlines";
     return nullptr;
   }
-  if (!FT_IS_FIXED_WIDTH(primary->metrics.get())) {
+  if (!fixed_pitch(primary->metrics.get(), primary->pattern.get())) {
     failure = none + ": the closest, " + family + ", is proportional";
     return nullptr;
   }
