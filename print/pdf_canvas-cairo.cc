@@ -1,5 +1,6 @@
-// Sheets drawn as the pages of a PDF document with cairo, in a fixed-pitch
-// font found through fontconfig.
+// Sheets drawn as the pages of a PDF document with cairo: a fixed-pitch font
+// found through fontconfig, and for what it lacks, the fonts fontconfig
+// falls back on, each group shaped with HarfBuzz into its own cells.
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -7,11 +8,17 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
+#include <hb-ft.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "characters.h"
@@ -28,6 +35,21 @@ struct FreeConfig {
 };
 struct FreePattern {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FreeFontSet {
+  void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
+};
+struct FreeLibrary {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FreeFace {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+struct FreeShaper {
+  void operator()(hb_font_t* font) const { hb_font_destroy(font); }
+};
+struct FreeBuffer {
+  void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
 struct FreeFontFace {
   void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
@@ -46,6 +68,11 @@ struct FreeContext {
 };
 using Config = std::unique_ptr<FcConfig, FreeConfig>;
 using Pattern = std::unique_ptr<FcPattern, FreePattern>;
+using FontSet = std::unique_ptr<FcFontSet, FreeFontSet>;
+using Library = std::unique_ptr<FT_LibraryRec_, FreeLibrary>;
+using Face = std::unique_ptr<FT_FaceRec_, FreeFace>;
+using Shaper = std::unique_ptr<hb_font_t, FreeShaper>;
+using Buffer = std::unique_ptr<hb_buffer_t, FreeBuffer>;
 using FontFace = std::unique_ptr<cairo_font_face_t, FreeFontFace>;
 using ScaledFont = std::unique_ptr<cairo_scaled_font_t, FreeScaledFont>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, FreeFontOptions>;
@@ -61,44 +88,14 @@ FontOptions unhinted_options() {
   return options;
 }
 
-// The best fixed-pitch font the system's configuration offers; null when it
-// has none. A font of the name asked for that is not fixed pitch is no use:
-// the columns would not line up in a copy of the text.
-Pattern find_fixed_pitch_font(std::string& failure) {
-  // A configuration of this document's own, let go with it.
-  const Config config(FcInitLoadConfigAndFonts());
-  if (config == nullptr) {
-    failure = "cannot read the font configuration";
-    return nullptr;
-  }
-  Pattern wanted(FcPatternCreate());
-  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted_family));
-  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback_family));
-  FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
-  FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(config.get(), wanted.get(), FcMatchPattern)) {
-    failure = "cannot read the font configuration";
-    return nullptr;
-  }
-  FcDefaultSubstitute(wanted.get());
-  FcResult result = FcResultNoMatch;
-  Pattern found(FcFontMatch(config.get(), wanted.get(), &result));
-  int spacing = FC_PROPORTIONAL;
-  FcBool scalable = FcFalse;
-  FcChar8* file = nullptr;
-  if (found == nullptr || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch ||
-      FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch ||
-      spacing != FC_MONO ||
-      FcPatternGetBool(found.get(), FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) {
-    failure = std::string("no fixed-pitch font found (") + wanted_family + " or another " +
-              fallback_family + " font)";
-    return nullptr;
-  }
-  return found;
-}
-
 std::string cairo_failure(const std::string& what, cairo_status_t status) {
   return what + ": " + cairo_status_to_string(status);
+}
+
+std::string string_of(const FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch) return "";
+  return reinterpret_cast<const char*>(value);
 }
 
 void append_utf8(char32_t character, std::string& text) {
@@ -132,6 +129,113 @@ std::string utf8_title(std::string_view title) {
   return text;
 }
 
+// Characters that a shaper hides rather than draws (joiners, variation
+// selectors, tags): a font need not have them to draw the group.
+bool drawn_unseen(char32_t character) {
+  return (character >= 0x200b && character <= 0x200f) ||
+         (character >= 0x2060 && character <= 0x2064) ||
+         (character >= 0x180b && character <= 0x180f) ||
+         (character >= 0xfe00 && character <= 0xfe0f) ||
+         (character >= 0xe0000 && character <= 0xe0fff);
+}
+
+// One font the sheets are drawn in: cairo's face for the PDF, and the same
+// file opened for its metrics and for shaping.
+struct Font {
+  Pattern pattern;  // what fontconfig says of it, its character set included
+  FontFace face;
+  Face metrics;
+  Shaper shaper;
+  double units_per_em = 0;
+  double shaper_units_per_em = 0;  // the shaper's figures at the size it is set to
+};
+
+// The font in `pattern` (a font fontconfig has prepared for rendering),
+// or null when FreeType cannot open it as an outline font.
+std::unique_ptr<Font> open_font(FT_Library library, Pattern pattern) {
+  const std::string file = string_of(pattern.get(), FC_FILE);
+  int index = 0;
+  FcPatternGetInteger(pattern.get(), FC_INDEX, 0, &index);
+  FT_Face opened = nullptr;
+  if (file.empty() || FT_New_Face(library, file.c_str(), index, &opened) != 0) return nullptr;
+  Face metrics(opened);
+  if (!FT_IS_SCALABLE(opened) || opened->units_per_EM == 0) return nullptr;
+  // A size for the shaper to work at: its figures are read as parts of the em.
+  if (FT_Set_Char_Size(opened, 0, static_cast<FT_F26Dot6>(opened->units_per_EM) * 64, 72, 72) !=
+      0) {
+    return nullptr;
+  }
+  auto font = std::make_unique<Font>();
+  font->units_per_em = opened->units_per_EM;
+  font->shaper.reset(hb_ft_font_create_referenced(opened));
+  int x_scale = 0;
+  int y_scale = 0;
+  hb_font_get_scale(font->shaper.get(), &x_scale, &y_scale);
+  if (x_scale <= 0) return nullptr;
+  font->shaper_units_per_em = x_scale;
+  font->metrics = std::move(metrics);
+  font->face.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
+  font->pattern = std::move(pattern);
+  return font;
+}
+
+// Whether the font itself is fixed pitch: its own tables say so, or
+// fontconfig finds it so from its glyphs (one width, or two for a font with
+// double-width CJK), read from the font rather than from the match, which
+// takes what a font does not say from the request.
+bool fixed_pitch(FT_Face face, const FcPattern* match) {
+  if (FT_IS_FIXED_WIDTH(face)) return true;
+  int index = 0;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  const Pattern own(FcFreeTypeQueryFace(
+      face, reinterpret_cast<const FcChar8*>(string_of(match, FC_FILE).c_str()), index, nullptr));
+  int spacing = FC_PROPORTIONAL;
+  return own != nullptr &&
+         FcPatternGetInteger(own.get(), FC_SPACING, 0, &spacing) == FcResultMatch &&
+         (spacing == FC_MONO || spacing == FC_DUAL);
+}
+
+// The request for the best fixed-pitch font, as the configuration fills it in.
+Pattern fixed_pitch_request(FcConfig* config) {
+  Pattern wanted(FcPatternCreate());
+  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted_family));
+  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback_family));
+  FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
+  FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
+  if (!FcConfigSubstitute(config, wanted.get(), FcMatchPattern)) return nullptr;
+  FcDefaultSubstitute(wanted.get());
+  return wanted;
+}
+
+// How one group of a cell is drawn: glyphs of one font at one width, placed
+// from the left of its cells and from the baseline.
+struct DrawnGroup {
+  std::size_t run = 0;
+  struct Glyph {
+    unsigned long index;
+    double x;
+    double y;
+  };
+  std::vector<Glyph> glyphs;
+};
+
+// The glyphs of one font at one width on a sheet, shown in one call with
+// their text. Kept from sheet to sheet, so that a sheet needs no new memory.
+struct Run {
+  std::size_t font;
+  int width_steps;  // the width of its em, in steps of 1/64 of the em a font is given
+  ScaledFont scaled;
+  std::string text;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+};
+
+// The steps a fallback font's em may be narrowed by to fit a group in its
+// cells: few, so that a sheet has few runs.
+constexpr int width_steps = 64;
+// Groups whose drawing is remembered, at most: a file of endless new
+// combinations never makes the memory grow.
+constexpr std::size_t remembered_groups = 4096;
 // A glyph not looked up yet.
 constexpr unsigned long unknown_glyph = ~0ul;
 
@@ -143,8 +247,15 @@ std::array<unsigned long, 256> unknown_glyphs() {
 
 class PdfCanvas : public PdfSheets {
  public:
-  PdfCanvas(ByteSink& output, FontFace face, std::string font_name)
-      : output_(output), face_(std::move(face)), font_name_(std::move(font_name)) {}
+  PdfCanvas(ByteSink& output, Config config, Pattern request, Library library,
+            std::unique_ptr<Font> primary)
+      : output_(output),
+        config_(std::move(config)),
+        request_(std::move(request)),
+        library_(std::move(library)),
+        buffer_(hb_buffer_create()) {
+    fonts_.push_back(std::move(primary));
+  }
   ~PdfCanvas() override {
     // A document given up part-way is never finished: nothing more is written.
     context_.reset();
@@ -156,19 +267,22 @@ class PdfCanvas : public PdfSheets {
 
   bool start(const Media& media, const SheetOptions& sheet_options, std::string_view title,
              std::string& failure) {
+    const Font& primary = *fonts_[0];
+    const std::string name = string_of(primary.pattern.get(), FC_FILE);
     const FontOptions options = unhinted_options();
     cairo_matrix_t unit;
     cairo_matrix_init_identity(&unit);
-    const ScaledFont probe(cairo_scaled_font_create(face_.get(), &unit, &unit, options.get()));
+    const ScaledFont probe(
+        cairo_scaled_font_create(primary.face.get(), &unit, &unit, options.get()));
     cairo_text_extents_t extents{};
     cairo_scaled_font_text_extents(probe.get(), "0", &extents);
     if (const cairo_status_t status = cairo_scaled_font_status(probe.get());
         status != CAIRO_STATUS_SUCCESS) {
-      failure = cairo_failure("cannot load the font " + font_name_, status);
+      failure = cairo_failure("cannot load the font " + name, status);
       return false;
     }
     if (!(extents.x_advance > 0)) {
-      failure = "cannot load the font " + font_name_ + ": its glyphs have no width";
+      failure = "cannot load the font " + name + ": its glyphs have no width";
       return false;
     }
     const std::optional<SheetGeometry> geometry =
@@ -181,6 +295,18 @@ class PdfCanvas : public PdfSheets {
       return false;
     }
     geometry_ = *geometry;
+    // The rule as the font draws its own, else as most fonts do.
+    const FT_Face face = primary.metrics.get();
+    const double em = primary.units_per_em;
+    underline_thickness_ = face->underline_thickness > 0
+                               ? face->underline_thickness / em * geometry_.font_size
+                               : geometry_.font_size / 16;
+    underline_below_ = face->underline_thickness > 0
+                           ? -face->underline_position / em * geometry_.font_size
+                           : geometry_.font_size / 10;
+    // Well under the pitch, so that the strikes read as one glyph, as a
+    // line printer's do, and text readers take the second for the first.
+    bold_offset_ = geometry_.column_width / 12;
     surface_.reset(cairo_pdf_surface_create_for_stream(write_to_output, this, geometry_.width,
                                                        geometry_.height));
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
@@ -191,40 +317,50 @@ class PdfCanvas : public PdfSheets {
       cairo_translate(context_.get(), geometry_.width, geometry_.height);
       cairo_rotate(context_.get(), std::numbers::pi);
     }
-    cairo_set_font_face(context_.get(), face_.get());
-    cairo_matrix_t font_matrix;
-    cairo_matrix_init_scale(&font_matrix, geometry_.font_width, geometry_.font_size);
-    cairo_set_font_matrix(context_.get(), &font_matrix);
-    cairo_set_font_options(context_.get(), options.get());
+    options_ = unhinted_options();
+    run_of(0, width_steps);
     return healthy(failure);
   }
 
   bool print_sheet(const Sheet& sheet) override {
-    // The whole sheet in one run of glyphs, each at its own column; each
-    // glyph is one character, as the text map says.
-    text_.clear();
-    glyphs_.clear();
-    clusters_.clear();
+    for (Run& run : runs_) {
+      run.text.clear();
+      run.glyphs.clear();
+      run.clusters.clear();
+    }
+    rules_.clear();
     for (std::size_t line = 0; line < sheet.size(); ++line) {
       const double baseline =
           geometry_.top + static_cast<double>(line) * geometry_.line_height + geometry_.baseline;
       for (std::size_t column = 0; column < sheet[line].size(); ++column) {
         const Cell& cell = sheet[line][column];
-        if (cell.blank()) continue;
-        const std::size_t before = text_.size();
-        for (const char32_t character : cell.text) append_utf8(character, text_);
-        glyphs_.push_back({glyph_of(cell.text[0]),
-                           geometry_.left + static_cast<double>(column) * geometry_.column_width,
-                           baseline});
-        clusters_.push_back({static_cast<int>(text_.size() - before), 1});
+        if (cell.blank() && cell.struck.empty()) continue;
+        // A covered cell's own text is drawn in the one column it has.
+        const int columns = std::max<int>(cell.width, 1);
+        const double left = geometry_.left + static_cast<double>(column) * geometry_.column_width;
+        if (!cell.blank()) draw(cell.text, columns, left, baseline, cell.bold);
+        for (const std::u32string& struck : cell.struck) {
+          draw(struck, columns, left, baseline, false);
+        }
+        if (cell.underline) {
+          rules_.push_back({left, baseline + underline_below_ - underline_thickness_ / 2,
+                            columns * geometry_.column_width});
+        }
       }
     }
     cairo_t* const context = context_.get();
-    if (!glyphs_.empty()) {
-      cairo_show_text_glyphs(context, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
-                             static_cast<int>(glyphs_.size()), clusters_.data(),
-                             static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
+    for (const Run& run : runs_) {
+      if (run.glyphs.empty()) continue;
+      cairo_set_scaled_font(context, run.scaled.get());
+      cairo_show_text_glyphs(context, run.text.data(), static_cast<int>(run.text.size()),
+                             run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                             run.clusters.data(), static_cast<int>(run.clusters.size()),
+                             cairo_text_cluster_flags_t{});
     }
+    for (const Rule& rule : rules_) {
+      cairo_rectangle(context, rule.left, rule.top, rule.width, underline_thickness_);
+    }
+    if (!rules_.empty()) cairo_fill(context);
     cairo_show_page(context);
     std::string failure;
     if (healthy(failure)) return true;
@@ -242,6 +378,12 @@ class PdfCanvas : public PdfSheets {
   std::string failure() const override { return failure_; }
 
  private:
+  struct Rule {
+    double left;
+    double top;
+    double width;
+  };
+
   static cairo_status_t write_to_output(void* closure, const unsigned char* bytes,
                                         unsigned int count) {
     auto* canvas = static_cast<PdfCanvas*>(closure);
@@ -251,8 +393,42 @@ class PdfCanvas : public PdfSheets {
     return CAIRO_STATUS_WRITE_ERROR;
   }
 
-  // The font's glyph for `character`, its replacement glyph (0) when it has
-  // none. Looked up once for each character.
+  // `group` in its `columns` cells from `left`, twice when bold. Its text
+  // goes with its glyphs; a second strike has none, so that a copy of the
+  // text has the group once.
+  void draw(const std::u32string& group, int columns, double left, double baseline, bool bold) {
+    if (group.size() == 1 && columns == 1) {
+      // Plain text: one glyph of the fixed-pitch font a character.
+      if (const unsigned long glyph = glyph_of(group[0]); glyph != 0) {
+        Run& run = runs_[0];
+        const std::size_t before = run.text.size();
+        append_utf8(group[0], run.text);
+        run.glyphs.push_back({glyph, left, baseline});
+        run.clusters.push_back({static_cast<int>(run.text.size() - before), 1});
+        if (bold) {
+          run.glyphs.push_back({glyph, left + bold_offset_, baseline});
+          run.clusters.push_back({0, 1});
+        }
+        return;
+      }
+    }
+    const DrawnGroup& drawn = drawing_of(group, columns);
+    Run& run = runs_[drawn.run];
+    const std::size_t before = run.text.size();
+    for (const char32_t character : group) append_utf8(character, run.text);
+    const int glyphs = static_cast<int>(drawn.glyphs.size());
+    for (int strike = 0; strike < (bold ? 2 : 1); ++strike) {
+      const double x = left + (strike == 0 ? 0 : bold_offset_);
+      for (const DrawnGroup::Glyph& glyph : drawn.glyphs) {
+        run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
+      }
+      run.clusters.push_back(
+          {strike == 0 ? static_cast<int>(run.text.size() - before) : 0, glyphs});
+    }
+  }
+
+  // The fixed-pitch font's glyph for `character`, 0 when it has none.
+  // Looked up once for each character.
   unsigned long glyph_of(char32_t character) {
     if (character < std::size(first_glyphs_) && first_glyphs_[character] != unknown_glyph) {
       return first_glyphs_[character];
@@ -260,18 +436,145 @@ class PdfCanvas : public PdfSheets {
     if (const auto known = glyphs_of_.find(character); known != glyphs_of_.end()) {
       return known->second;
     }
-    cairo_scaled_font_t* const font = cairo_get_scaled_font(context_.get());
-    unsigned long glyph = 0;
-    if (const FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
-      glyph = FT_Get_Char_Index(face, character);
-      cairo_ft_scaled_font_unlock_face(font);
-    }
+    const unsigned long glyph = FT_Get_Char_Index(fonts_[0]->metrics.get(), character);
     if (character < std::size(first_glyphs_)) {
       first_glyphs_[character] = glyph;
     } else {
+      if (glyphs_of_.size() >= remembered_groups) glyphs_of_.clear();
       glyphs_of_.emplace(character, glyph);
     }
     return glyph;
+  }
+
+  // How `group` is drawn in `columns` cells: shaped in the first font that
+  // has every character of it, at the height of the fixed-pitch font,
+  // narrowed to fit its cells and centred in them. Worked out once.
+  const DrawnGroup& drawing_of(const std::u32string& group, int columns) {
+    std::u32string key = group;
+    key.push_back(static_cast<char32_t>(columns));
+    if (const auto known = drawings_.find(key); known != drawings_.end()) return known->second;
+    if (drawings_.size() >= remembered_groups) drawings_.clear();
+
+    const double cells = columns * geometry_.column_width;
+    const std::optional<std::size_t> font = font_for(group);
+    DrawnGroup drawn;
+    double advance = 0;  // in ems, as the glyphs' places
+    const Font& shaping = *fonts_[font.value_or(0)];
+    if (font) {
+      hb_buffer_t* const buffer = buffer_.get();
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(group.data()),
+                          static_cast<int>(group.size()), 0, static_cast<int>(group.size()));
+      hb_buffer_guess_segment_properties(buffer);
+      hb_shape(shaping.shaper.get(), buffer, nullptr, 0);
+      unsigned int count = 0;
+      const hb_glyph_info_t* const infos = hb_buffer_get_glyph_infos(buffer, &count);
+      const hb_glyph_position_t* const positions = hb_buffer_get_glyph_positions(buffer, &count);
+      const double em = shaping.shaper_units_per_em;
+      for (unsigned int i = 0; i < count; ++i) {
+        drawn.glyphs.push_back({infos[i].codepoint, advance + positions[i].x_offset / em,
+                                -positions[i].y_offset / em});
+        advance += positions[i].x_advance / em;
+      }
+    }
+    if (drawn.glyphs.empty()) {
+      // No font has it: the fixed-pitch font's replacement glyph.
+      const FT_Face face = fonts_[0]->metrics.get();
+      FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+      advance = static_cast<double>(face->glyph->advance.x) / fonts_[0]->units_per_em;
+      drawn.glyphs.push_back({0, 0, 0});
+    }
+    // The em of the fixed-pitch font is narrowed to make its glyphs one
+    // column; another font's is as wide as it is tall, unless that is too
+    // wide for the group's cells.
+    const std::size_t index = font.value_or(0);
+    const double em_width = index == 0 ? geometry_.font_width : geometry_.font_size;
+    const double natural = advance * em_width;
+    int steps = width_steps;
+    if (natural > cells) {
+      steps = std::max(1, static_cast<int>(std::floor(width_steps * cells / natural)));
+    }
+    const double x_scale = em_width * steps / width_steps;
+    const double y_scale = geometry_.font_size;
+    const double indent = (cells - advance * x_scale) / 2;
+    for (DrawnGroup::Glyph& glyph : drawn.glyphs) {
+      glyph.x = indent + glyph.x * x_scale;
+      glyph.y *= y_scale;
+    }
+    drawn.run = run_of(index, steps);
+    return drawings_.emplace(std::move(key), std::move(drawn)).first->second;
+  }
+
+  // The first font, in the order fontconfig falls back in from the
+  // fixed-pitch one, that has every character of `group` it would show.
+  std::optional<std::size_t> font_for(const std::u32string& group) {
+    const auto has_group = [&group](const FcPattern* pattern) {
+      FcCharSet* characters = nullptr;
+      if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
+      return std::all_of(group.begin(), group.end(), [characters](char32_t character) {
+        return drawn_unseen(character) || FcCharSetHasChar(characters, character);
+      });
+    };
+    if (has_group(fonts_[0]->pattern.get())) return 0;
+    if (sorted_ == nullptr) {
+      FcResult result = FcResultNoMatch;
+      sorted_.reset(FcFontSort(config_.get(), request_.get(), FcFalse, nullptr, &result));
+      if (sorted_ == nullptr) return std::nullopt;
+      opened_.assign(static_cast<std::size_t>(sorted_->nfont), unopened);
+    }
+    for (std::size_t i = 0; i < opened_.size(); ++i) {
+      const FcPattern* const candidate = sorted_->fonts[i];
+      FcBool scalable = FcFalse;
+      if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+          !has_group(candidate)) {
+        continue;
+      }
+      if (opened_[i] == unopened) opened_[i] = open_fallback(i);
+      if (opened_[i] != unopenable) return opened_[i];
+    }
+    return std::nullopt;
+  }
+
+  // The font at `sorted` in the fallback order as one of the sheets' fonts:
+  // the fixed-pitch one again, or a new one; `unopenable` when FreeType
+  // cannot read it.
+  std::size_t open_fallback(std::size_t sorted) {
+    FcPattern* const candidate = sorted_->fonts[sorted];
+    const auto same_file = [candidate](const FcPattern* pattern) {
+      int index = 0;
+      int other = 0;
+      FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+      FcPatternGetInteger(pattern, FC_INDEX, 0, &other);
+      return string_of(candidate, FC_FILE) == string_of(pattern, FC_FILE) && index == other;
+    };
+    for (std::size_t font = 0; font < fonts_.size(); ++font) {
+      if (same_file(fonts_[font]->pattern.get())) return font;
+    }
+    std::unique_ptr<Font> font = open_font(
+        library_.get(), Pattern(FcFontRenderPrepare(config_.get(), request_.get(), candidate)));
+    if (font == nullptr) return unopenable;
+    fonts_.push_back(std::move(font));
+    return fonts_.size() - 1;
+  }
+
+  // The run of `font` at `steps`/64 of its em's width, made on first use.
+  std::size_t run_of(std::size_t font, int steps) {
+    for (std::size_t run = 0; run < runs_.size(); ++run) {
+      if (runs_[run].font == font && runs_[run].width_steps == steps) return run;
+    }
+    const double em_width = font == 0 ? geometry_.font_width : geometry_.font_size;
+    cairo_matrix_t font_matrix;
+    cairo_matrix_init_scale(&font_matrix, em_width * steps / width_steps, geometry_.font_size);
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&device);
+    runs_.push_back({font,
+                     steps,
+                     ScaledFont(cairo_scaled_font_create(fonts_[font]->face.get(), &font_matrix,
+                                                         &device, options_.get())),
+                     {},
+                     {},
+                     {}});
+    return runs_.size() - 1;
   }
 
   // False, with why, once the document cannot be made or could not be handed over.
@@ -284,18 +587,32 @@ class PdfCanvas : public PdfSheets {
     return false;
   }
 
+  static constexpr std::size_t unopened = ~std::size_t{0};
+  static constexpr std::size_t unopenable = unopened - 1;
+
   ByteSink& output_;
-  FontFace face_;
-  std::string font_name_;
+  Config config_;
+  Pattern request_;
+  Library library_;
+  // The fixed-pitch font first, then each fallback as it is needed.
+  std::vector<std::unique_ptr<Font>> fonts_;
+  // Every font in the order fontconfig falls back in, and which of the
+  // fonts above each is, once asked for.
+  FontSet sorted_;
+  std::vector<std::size_t> opened_;
+  Buffer buffer_;
+  FontOptions options_;
   SheetGeometry geometry_{};
+  double underline_thickness_ = 0;
+  double underline_below_ = 0;  // from the baseline to the rule's middle
+  double bold_offset_ = 0;
   Surface surface_;
   Context context_;
-  // Kept from sheet to sheet, so that a sheet needs no new memory.
-  std::string text_;
-  std::vector<cairo_glyph_t> glyphs_;
-  std::vector<cairo_text_cluster_t> clusters_;
+  std::vector<Run> runs_;
+  std::vector<Rule> rules_;
   std::array<unsigned long, 256> first_glyphs_ = unknown_glyphs();
   std::unordered_map<char32_t, unsigned long> glyphs_of_;
+  std::unordered_map<std::u32string, DrawnGroup> drawings_;
   std::string failure_;
   bool output_failed_ = false;
   bool abandoned_ = false;
@@ -307,13 +624,41 @@ class PdfCanvas : public PdfSheets {
 std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, const SheetOptions& sheet_options,
                                            std::string_view title, ByteSink& output,
                                            std::string& failure) {
-  const Pattern font = find_fixed_pitch_font(failure);
-  if (font == nullptr) return nullptr;
-  FcChar8* file = nullptr;
-  FcPatternGetString(font.get(), FC_FILE, 0, &file);
-  FontFace face(cairo_ft_font_face_create_for_pattern(font.get()));
-  auto canvas =
-      std::make_unique<PdfCanvas>(output, std::move(face), reinterpret_cast<const char*>(file));
+  const std::string none = std::string("no fixed-pitch font found (") + wanted_family +
+                           " or another " + fallback_family + " font)";
+  // A configuration of this document's own, let go with it.
+  Config config(FcInitLoadConfigAndFonts());
+  Pattern request = config != nullptr ? fixed_pitch_request(config.get()) : nullptr;
+  if (request == nullptr) {
+    failure = "cannot read the font configuration";
+    return nullptr;
+  }
+  FcResult result = FcResultNoMatch;
+  Pattern found(FcFontMatch(config.get(), request.get(), &result));
+  if (found == nullptr) {
+    failure = none;
+    return nullptr;
+  }
+  FT_Library opened = nullptr;
+  if (FT_Init_FreeType(&opened) != 0) {
+    failure = "cannot load the font " + string_of(found.get(), FC_FILE);
+    return nullptr;
+  }
+  Library library(opened);
+  const std::string family = string_of(found.get(), FC_FAMILY);
+  std::unique_ptr<Font> primary = open_font(library.get(), std::move(found));
+  // The match is filled in from the request where the font says nothing
+  // (a proportional font has no spacing of its own): the font itself tells.
+  if (primary == nullptr) {
+    failure = none + ": the closest, " + family + ", has no outlines";
+    return nullptr;
+  }
+  if (!fixed_pitch(primary->metrics.get(), primary->pattern.get())) {
+    failure = none + ": the closest, " + family + ", is proportional";
+    return nullptr;
+  }
+  auto canvas = std::make_unique<PdfCanvas>(output, std::move(config), std::move(request),
+                                            std::move(library), std::move(primary));
   if (!canvas->start(media, sheet_options, title, failure)) return nullptr;
   return canvas;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -123,7 +124,21 @@ double attribute(const std::string& text, const std::string& name) {
   return at == std::string::npos ? 0 : std::atof(text.c_str() + at + name.size() + 2);
 }
 
-// A word of pdftotext's listing as its characters, one string each.
+// The code point of the UTF-8 sequence `character`.
+char32_t code_point(const std::string& character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  const std::size_t length = character.size();
+  char32_t value = length == 1 ? lead : lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) value = value << 6 | (character[i] & 0x3f);
+  return value;
+}
+
+bool regional_indicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+
+// A word of pdftotext's listing as the groups a reader sees as one
+// character, one string each: a base with the combining accents, variation
+// selectors and skin tones after it, pictographs joined by a zero-width
+// joiner, and a pair of regional indicators (a flag).
 std::vector<std::string> characters_of(std::string word) {
   for (const auto& [entity, character] :
        {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
@@ -131,23 +146,46 @@ std::vector<std::string> characters_of(std::string word) {
       word.replace(at, std::string(entity).size(), character);
     }
   }
-  std::vector<std::string> characters;
+  std::vector<std::string> points;
   for (const char byte : word) {
-    if ((byte & 0xc0) == 0x80 && !characters.empty()) {
-      characters.back() += byte;
+    if ((byte & 0xc0) == 0x80 && !points.empty()) {
+      points.back() += byte;
     } else {
-      characters.emplace_back(1, byte);
+      points.emplace_back(1, byte);
     }
   }
-  return characters;
+  std::vector<std::string> groups;
+  char32_t last = 0;
+  bool lone_indicator = false;
+  for (const std::string& point : points) {
+    const char32_t c = code_point(point);
+    const bool joins = (c >= 0x300 && c <= 0x36f) || c == 0x200d || (c >= 0xfe00 && c <= 0xfe0f) ||
+                       (c >= 0x1f3fb && c <= 0x1f3ff) || last == 0x200d ||
+                       (lone_indicator && regional_indicator(c));
+    if (joins && !groups.empty()) {
+      groups.back() += point;
+      lone_indicator = false;
+    } else {
+      groups.push_back(point);
+      lone_indicator = regional_indicator(c);
+    }
+    last = c;
+  }
+  return groups;
 }
 
 // Each sheet of a PDF as its text rows that are not blank, in order: every
-// word where its left edge lies at `pitch` points a column, its characters
-// one column each, so a character's column on paper is its column in the
-// row. The PDF printer's output starts with a job header of the printer
-// language; the PDF itself starts at "%PDF".
-std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch) {
+// word in the column its left edge lies in, at `pitch` points a column on
+// the grid the fixed-pitch font's words lie on, its characters one column
+// each, but for a word of one character that spans two columns: that one
+// takes two, the second `covered` in the row. So a character's column on
+// paper is its column in the row. A word that starts in a column taken
+// already, that spans more columns than its characters, or that starts left
+// of the grid shows as "<overlap>", "<wide>" or "<margin>". The PDF
+// printer's output starts with a job header of the printer language; the
+// PDF itself starts at "%PDF".
+std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch,
+                                 const std::string& covered = "") {
   const std::size_t start = job.find("%PDF");
   if (start == std::string::npos) return std::nullopt;
   write_file(folder / "sheets.pdf", job.substr(start));
@@ -162,33 +200,73 @@ std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder,
     const std::size_t next = listing.find("<page", page + 1);
     const std::string words = listing.substr(page, next - page);
     struct Word {
-      double left;
       double top;
+      double bottom;
+      double left;
+      double columns;  // the columns its box spans
       std::vector<std::string> characters;
     };
     std::vector<Word> listed;
-    double leftmost = 1e9;
     for (std::size_t at = words.find("<word"); at != std::string::npos;
          at = words.find("<word", at + 1)) {
       const std::size_t text = words.find('>', at) + 1;
       const std::string tag = words.substr(at, text - at);
-      listed.push_back({attribute(tag, "xMin"), attribute(tag, "yMin"),
+      const double left = attribute(tag, "xMin");
+      listed.push_back({attribute(tag, "yMin"), attribute(tag, "yMax"), left,
+                        (attribute(tag, "xMax") - left) / pitch,
                         characters_of(words.substr(text, words.find("</word>", text) - text))});
-      leftmost = std::min(leftmost, listed.back().left);
     }
-    // Rows by the top of their words, in hundredths of a point; columns
-    // from the leftmost word's.
-    std::map<long, std::map<long, std::vector<std::string>>> rows;
+    // The grid: the fixed-pitch font's words start on it, glyphs narrower
+    // than their cells up to half a column right of it. Its offset from the
+    // leftmost word, to a tenth of a column, is the one most words share.
+    double leftmost = 1e9;
+    for (const Word& word : listed) leftmost = std::min(leftmost, word.left);
+    std::map<long, int> offsets;
     for (const Word& word : listed) {
-      rows[std::lround(word.top * 100)][std::lround((word.left - leftmost) / pitch)] =
-          word.characters;
+      ++offsets[std::lround(std::fmod(word.left - leftmost, pitch) / pitch * 10) % 10];
+    }
+    const auto shared = std::max_element(offsets.begin(), offsets.end(),
+                                         [](auto a, auto b) { return a.second < b.second; });
+    const long tenths = listed.empty() ? 0 : shared->first < 5 ? shared->first : shared->first - 10;
+    const double grid = leftmost + static_cast<double>(tenths) * pitch / 10;
+    // Rows by the middle of their words: each font has its own ascent, and
+    // so its own top on the same baseline, but a row's words overlap far
+    // more than a row and the next.
+    std::sort(listed.begin(), listed.end(),
+              [](const Word& a, const Word& b) { return a.top + a.bottom < b.top + b.bottom; });
+    std::vector<std::map<long, const Word*>> rows;
+    double row_middle = 0;
+    double row_height = 0;
+    for (const Word& word : listed) {
+      const double middle = (word.top + word.bottom) / 2;
+      if (rows.empty() || middle - row_middle > 0.4 * row_height) {
+        rows.emplace_back();
+        row_middle = middle;
+        row_height = word.bottom - word.top;
+      }
+      // The column its left edge lies in: a glyph narrower than its cells
+      // is centred in them.
+      const long column = std::lround((word.left - grid) / pitch - 0.25);
+      rows.back()[std::max(column, -1l)] = &word;
     }
     std::string text;
-    for (const auto& [top, row] : rows) {
+    for (const auto& row : rows) {
       std::vector<std::string> cells;
-      for (const auto& [column, characters] : row) {
-        cells.resize(static_cast<std::size_t>(column), " ");
-        cells.insert(cells.end(), characters.begin(), characters.end());
+      for (const auto& [column, word] : row) {
+        if (column < 0) {
+          cells.push_back("<margin>");
+        } else if (static_cast<std::size_t>(column) < cells.size()) {
+          cells.push_back("<overlap>");
+        } else {
+          cells.resize(static_cast<std::size_t>(column), " ");
+        }
+        cells.insert(cells.end(), word->characters.begin(), word->characters.end());
+        const double count = static_cast<double>(word->characters.size());
+        if (count == 1 && word->columns > 1.25) {
+          cells.push_back(covered);
+        } else if (word->columns > count + 0.25) {
+          cells.push_back("<wide>");
+        }
       }
       for (const std::string& cell : cells) text += cell;
       text += "\n";
@@ -213,6 +291,34 @@ std::string pdf_page_size(const std::string& job, const fs::path& folder) {
   if (at == std::string::npos) return "";
   const std::size_t begin = info.find_first_not_of(' ', at + 10);
   return info.substr(begin, info.find('\n', begin) - begin);
+}
+
+// The names of the fonts a PDF embeds, as pdffonts lists them, without
+// the subset's tag: "DejaVuSansMono", "Symbola".
+std::vector<std::string> pdf_fonts(const std::string& job, const fs::path& folder) {
+  const std::size_t start = job.find("%PDF");
+  if (start == std::string::npos) return {};
+  write_file(folder / "fonts.pdf", job.substr(start));
+  if (run_helper_into({find_on_path("pdffonts"), (folder / "fonts.pdf").string()},
+                      folder / "fonts.txt") != 0) {
+    return {};
+  }
+  std::vector<std::string> names;
+  const std::vector<std::string> lines = split(read_file(folder / "fonts.txt"), "\n");
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const std::string name = lines[i].substr(0, lines[i].find(' '));
+    if (!name.empty()) names.push_back(name.substr(name.find('+') + 1));
+  }
+  return names;
+}
+
+// The font families the system's font configuration holds, one a line.
+std::string installed_families(const fs::path& folder) {
+  const std::string fc_list = find_on_path("fc-list");
+  if (fc_list.empty() || run_helper_into({fc_list, ":", "family"}, folder / "families.txt") != 0) {
+    return "";
+  }
+  return read_file(folder / "families.txt");
 }
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
@@ -407,8 +513,9 @@ TEST_F(RenderedPrint, EveryCharacterOfTheFileComesOutAsWritten) {
        "\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe end\r\n"
        "\xb0\xb1\xb2\xdb \x9c\x9d \xe0\xe1\xe3\xe4 \x84\x94\x81\r\n",
        {{"╔══╦══╗", "║étΘ║½ ║ café", "╚══╩══╝", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ end", "░▒▓█ £¥ αßπΣ äöü"}}},
-      // Valid UTF-8 throughout: accents, the euro, box drawing, a
-      // character past U+FFFF and one the font lacks, each in one column.
+      // Valid UTF-8 throughout: accents, the euro, box drawing, and
+      // characters past U+FFFF in the columns a terminal gives them: a
+      // mathematical letter in one, an emoji in two.
       {"utf8.txt",
        "caf\xc3\xa9 cr\xc3\xa8me \xc3\xa0 5 \xe2\x82\xac\r\n"
        "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xf0\x9d\x99\xb0\xf0\x9d\x99\xb1|ok\r\n"
@@ -429,6 +536,101 @@ TEST_F(RenderedPrint, EveryCharacterOfTheFileComesOutAsWritten) {
         pdf_sheets(print_on(printer, "office", c.name), spooler->folder(), letter_pitch);
     ASSERT_TRUE(sheets.has_value()) << c.name;
     EXPECT_TRUE(same_sheets(*sheets, c.sheets)) << c.name;
+  }
+}
+
+// A file with bare LF line ends is drawn as its CR LF twin is: each line
+// at the left, 60 lines a page, the margin at the top of each sheet.
+TEST_F(RenderedPrint, LineFeedFileGivesTheSheetsOfItsCrLfTwin) {
+  std::string unix_lines = long_lines();
+  for (std::size_t at; (at = unix_lines.find("\r\n")) != std::string::npos;) {
+    unix_lines.erase(at, 1);
+  }
+  write_file(spooler->folder() / "unix.txt", unix_lines);
+  write_file(spooler->folder() / "dos.txt", long_lines());
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const std::optional<Sheets> twin =
+      pdf_sheets(print_on(printer, "office", "dos.txt"), spooler->folder(), letter_pitch);
+  const std::optional<Sheets> sheets =
+      pdf_sheets(print_on(printer, "office", "unix.txt"), spooler->folder(), letter_pitch);
+  ASSERT_TRUE(sheets.has_value() && twin.has_value());
+  EXPECT_TRUE(same_sheets(*twin, stream_pages(long_lines())));
+  EXPECT_TRUE(same_sheets(*sheets, *twin));
+}
+
+// Each group in the columns a terminal gives it, a bar after it where the
+// next cell starts, drawn from a font that has it: the rows are the file's
+// lines as a terminal shows them, written out by hand, a "~" for the second
+// column of a wide group.
+TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
+  const std::string families = installed_families(spooler->folder());
+  const struct {
+    const char* name;
+    std::string line;
+    std::vector<std::vector<std::string>> readings;  // the rows, as pdftotext may give them
+    std::string family;                              // as fc-list names it; empty: any
+    std::string font;                                // as the PDF names it
+  } cases[] = {
+      // nroff's bold and underline: one column each, the text once.
+      {"nroff", "N\bNA\bA _\bf|", {{"NA f|"}}, "", "DejaVuSansMono"},
+      // A decomposed accent, given back as written or composed.
+      {"accent",
+       "cafe\xcc\x81|",
+       {{"cafe\xcc\x81|"}, {"caf\xc3\xa9|"}},
+       "DejaVu Sans Mono",
+       "DejaVuSansMono"},
+      {"CJK",
+       "ab\xe4\xb8\xad\xe6\x96\x87|",
+       {{"ab\xe4\xb8\xad~\xe6\x96\x87~|"}},
+       "WenQuanYi Micro Hei",
+       "WenQuanYiMicroHeiMono"},
+      {"emoji", "a\xf0\x9f\x98\x80|", {{"a\xf0\x9f\x98\x80~|"}}, "DejaVu Sans", "DejaVuSans"},
+      // A family: three pictographs joined, in two columns.
+      {"joined",
+       "a\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7|",
+       {{"a\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7~|"}},
+       "Symbola",
+       "Symbola"},
+      {"flag",
+       "a\xf0\x9f\x87\xab\xf0\x9f\x87\xb7|",
+       {{"a\xf0\x9f\x87\xab\xf0\x9f\x87\xb7~|"}},
+       "Symbola",
+       "Symbola"},
+      // Right to left in the file's order, a letter a column.
+      {"Hebrew",
+       "a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|",
+       {{"a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|"}},
+       "DejaVu Sans",
+       "DejaVuSans"},
+      // Two columns from column 79 do not fit: the group goes on below.
+      {"last column",
+       std::string(79, 'x') + "\xe4\xb8\xad|",
+       {{std::string(79, 'x'), "\xe4\xb8\xad~|"}},
+       "WenQuanYi Micro Hei",
+       "WenQuanYiMicroHeiMono"},
+      // A character no font has: the replacement glyph in its column, the
+      // character itself in the text.
+      {"none", "a\xf3\xb0\x80\x80|", {{"a\xf3\xb0\x80\x80|"}}, "", "DejaVuSansMono"},
+  };
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const auto& c : cases) {
+    if (!c.family.empty() && families.find(c.family) == std::string::npos) {
+      GTEST_SKIP() << c.name << ": the font " << c.family
+                   << " is not installed (Debian packages fonts-dejavu-core, fonts-wqy-microhei, "
+                      "fonts-symbola)";
+    }
+  }
+  for (const auto& c : cases) {
+    write_file(spooler->folder() / "groups.txt", c.line + "\r\n");
+    const std::string job = print_on(printer, "office", "groups.txt");
+    const std::optional<Sheets> sheets = pdf_sheets(job, spooler->folder(), letter_pitch, "~");
+    ASSERT_TRUE(sheets.has_value()) << c.name;
+    const bool as_written = std::any_of(c.readings.begin(), c.readings.end(),
+                                        [&](const auto& rows) { return *sheets == Sheets{rows}; });
+    EXPECT_TRUE(as_written) << c.name << ": " << testing::PrintToString(*sheets);
+    const std::vector<std::string> fonts = pdf_fonts(job, spooler->folder());
+    EXPECT_NE(std::find(fonts.begin(), fonts.end(), c.font), fonts.end())
+        << c.name << ": " << testing::PrintToString(fonts);
   }
 }
 
@@ -461,8 +663,19 @@ TEST_F(RenderedPrint, SavedOptionsApplyToTheJob) {
 TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
   write_file(spooler->folder() / "long.txt", long_lines());
   FakePrinter& printer = pdf_queue("office", "Letter");
-  // A font configuration with no font in it.
+  // A font configuration with no font in it, and one whose only font is
+  // proportional: fontconfig offers it for monospace all the same.
   write_file(spooler->folder() / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig/>\n");
+  const fs::path proportional = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (access(proportional.c_str(), R_OK) != 0) {
+    GTEST_SKIP() << proportional << " is not installed (Debian package fonts-dejavu-core)";
+  }
+  fs::create_directory(spooler->folder() / "proportional");
+  fs::create_symlink(proportional, spooler->folder() / "proportional" / "DejaVuSans.ttf");
+  write_file(spooler->folder() / "proportional.conf",
+             "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" +
+                 (spooler->folder() / "proportional").string() + "</dir>\n<cachedir>" +
+                 (spooler->folder() / "font-cache").string() + "</cachedir>\n</fontconfig>\n");
   // A saved paper of 10 by 10 mm, all of it inside the margins.
   spooler->save_options("office/stamp", {"media=custom_stamp_10x10mm"});
   // A printer whose driver takes pictures alone: the spooler has no way to
@@ -484,6 +697,10 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
        {"FONTCONFIG_FILE=" + (spooler->folder() / "fonts.conf").string()},
        "print: office: no fixed-pitch font found (DejaVu Sans Mono or another monospace "
        "font)\r\n"},
+      {"office",
+       {"FONTCONFIG_FILE=" + (spooler->folder() / "proportional.conf").string()},
+       "print: office: no fixed-pitch font found (DejaVu Sans Mono or another monospace "
+       "font): the closest, DejaVu Sans, is proportional\r\n"},
       {"office/stamp",
        {},
        "print: office/stamp: cannot make the PDF document: the paper has no printable "

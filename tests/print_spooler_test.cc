@@ -182,6 +182,19 @@ TEST_F(PrintSpooler, RawQueueIsToldTheJobIsTheBytes) {
   EXPECT_EQ(spooler->jobs()[0].format, "application/vnd.cups-raw");
 }
 
+// Bare line feeds are bytes like any other on a raw queue: no carriage
+// return is added, and 61 of them make no new page, as on a device.
+TEST_F(PrintSpooler, RawQueueGetsBareLineFeedsAsTheyAre) {
+  std::string file;
+  for (int line = 1; line <= 61; ++line) file += "line " + std::to_string(line) + "\n";
+  write_file(spooler->folder() / "unix.txt", file);
+  const ToolResult result = print({"unix.txt"}, {"LPDEST=alpha"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> jobs = alpha->wait_for_jobs(1, seconds(30));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], margin + file);
+}
+
 // A unix socket left behind by a spooler that has gone: connections to it are refused.
 fs::path stale_socket(const fs::path& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
