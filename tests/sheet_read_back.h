@@ -171,10 +171,12 @@ inline void expect_ruler(const Sheet& sheet, const Area& area, const std::string
   // Each glyph advances one column.
   EXPECT_NEAR((word.right - word.left) / 10, column, 0.03 * column) << label;
   // 62 lines between the two, each 1/66 of the height; the first line's
-  // text stands in the printable area's fourth line, the last's in its last.
+  // text stands in the printable area's fourth line (the middle of its box:
+  // how far a box reaches above and below depends on the font), the last's
+  // in its last.
   EXPECT_NEAR((bottom.top - first.top) / 62, line, 0.003 * line) << label;
-  EXPECT_GE(first.top, area.top + 3 * line - near_down) << label;
-  EXPECT_LE(first.bottom, area.top + 4 * line + near_down) << label;
+  EXPECT_GT((first.top + first.bottom) / 2, area.top + 3 * line) << label;
+  EXPECT_LT((first.top + first.bottom) / 2, area.top + 4 * line) << label;
   EXPECT_LE(bottom.bottom, area.top + area.height + near_down) << label;
   EXPECT_GE(bottom.top, area.top + 65 * line - near_down) << label;
 }
