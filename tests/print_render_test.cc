@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "page_stream_model.h"
 #include "private_spooler.h"
 #include "run_tool.h"
+#include "sheet_read_back.h"
 
 extern char** environ;
 
@@ -983,6 +985,145 @@ TEST_F(RenderedPrint, SavedOrientationTurnsTheSheetsOnThePaper) {
       EXPECT_EQ((*sheets)[sheet].rows, pages[sheet]) << c.instance << ", sheet " << sheet + 1;
       EXPECT_NEAR((*sheets)[sheet].left, c.left, c.left * 0.003) << c.instance;
     }
+  }
+}
+
+// Where ink lies on a page that ghostscript rendered as a grey map (PGM) of
+// `per_point` pixels a point: each band of rows with ink (a line of text),
+// and across it each run of columns with ink, runs less than `gap` points
+// apart taken as one (the letters of a word); in points from the top left.
+struct Ink {
+  double left;
+  double right;
+  double top;
+  double bottom;
+};
+std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point, double gap) {
+  std::istringstream header(map);
+  std::string magic;
+  std::vector<long> numbers;
+  header >> magic;
+  while (numbers.size() < 3 && header) {
+    header >> std::ws;
+    if (header.peek() == '#') {
+      std::string comment;
+      std::getline(header, comment);
+      continue;
+    }
+    long number = 0;
+    if (header >> number) numbers.push_back(number);
+  }
+  if (magic != "P5" || numbers.size() != 3 || numbers[2] > 255) return {};
+  const long width = numbers[0];
+  const long height = numbers[1];
+  // One white-space byte ends the header.
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  if (map.size() < start + static_cast<std::size_t>(width * height)) return {};
+  const auto inked = [&](long x, long y) {
+    return static_cast<unsigned char>(map[start + static_cast<std::size_t>(y * width + x)]) < 128;
+  };
+  std::vector<std::vector<Ink>> lines;
+  for (long y = 0; y < height;) {
+    const auto row_inked = [&](long row) {
+      for (long x = 0; x < width; ++x) {
+        if (inked(x, row)) return true;
+      }
+      return false;
+    };
+    if (!row_inked(y)) {
+      ++y;
+      continue;
+    }
+    long end = y;
+    while (end < height && row_inked(end)) ++end;
+    std::vector<Ink>& runs = lines.emplace_back();
+    for (long x = 0; x < width; ++x) {
+      bool column_inked = false;
+      for (long row = y; row < end && !column_inked; ++row) column_inked = inked(x, row);
+      if (!column_inked) continue;
+      const double left = x / per_point;
+      if (!runs.empty() && left - runs.back().right < gap) {
+        runs.back().right = (x + 1) / per_point;
+      } else {
+        runs.push_back({left, (x + 1) / per_point, y / per_point, end / per_point});
+      }
+    }
+    y = end;
+  }
+  return lines;
+}
+
+// The ruler (sheet_read_back.h) on each paper, on the generic PDF printer
+// and on a PostScript printer: the grid fills the printable area that the
+// queue's PPD file declares.
+TEST_F(RenderedPrint, GridFillsThePrintableAreaOfEachPaper) {
+  const fs::path& folder = spooler->folder();
+  write_file(folder / "ruler.txt", read_back::ruler());
+  const std::string ghostscript = find_on_path("gs");
+  for (const std::string paper : {"Letter", "A4", "A5"}) {
+    // The PDF printer's sheet, read back as text: where each word starts
+    // and where its glyphs' advances take it.
+    FakePrinter& pdf = pdf_queue("pdf-" + paper, paper);
+    const std::string job = print_on(pdf, "pdf-" + paper, "ruler.txt");
+    // After the job header of the printer language.
+    write_file(folder / "ruler.pdf", job.substr(std::min(job.find("%PDF"), job.size())));
+    ASSERT_EQ(run_helper({find_on_path("pdftotext"), "-bbox", (folder / "ruler.pdf").string(),
+                          (folder / "ruler.html").string()}),
+              0);
+    read_back::SheetSize size;
+    const std::vector<read_back::Sheet> sheets =
+        read_back::sheets_of_listing(read_file(folder / "ruler.html"), size);
+    ASSERT_EQ(sheets.size(), 1u) << paper;
+    std::optional<read_back::Area> area =
+        read_back::printable_area(read_file(folder / "ppd" / ("pdf-" + paper + ".ppd")));
+    ASSERT_TRUE(area.has_value()) << paper;
+    read_back::expect_ruler(sheets[0], *area, "PDF printer, " + paper);
+
+    // The spooler's filters send a PostScript printer each sheet as a
+    // picture of the page (the drawing's transparency group makes
+    // ghostscript's PostScript writer render the page whole), with no text
+    // to read back and no glyph advances to measure. So its ink is read,
+    // rendered at 4 pixels a point: a fixed-pitch font's bar stands in the
+    // middle of its column.
+    if (ghostscript.empty()) continue;
+    const std::string queue = "postscript-" + paper;
+    FakePrinter& postscript = spooler->add_driver_queue(
+        queue, {"-m", "drv:///sample.drv/generic.ppd", "-o", "PageSize=" + paper});
+    write_file(folder / "ruler.ps", print_on(postscript, queue, "ruler.txt"));
+    ASSERT_EQ(run_helper({ghostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw",
+                          "-r288", "-sOutputFile=" + (folder / "ruler.pgm").string(),
+                          (folder / "ruler.ps").string()}),
+              0)
+        << queue;
+    area = read_back::printable_area(read_file(folder / "ppd" / (queue + ".ppd")));
+    ASSERT_TRUE(area.has_value()) << queue;
+    const double column = area->width / 80;
+    const double line = area->height / 66;
+    const std::vector<std::vector<Ink>> ink = ink_lines(read_file(folder / "ruler.pgm"), 4, column);
+    ASSERT_EQ(ink.size(), 2u) << queue;
+    ASSERT_EQ(ink[0].size(), 3u) << queue;
+    ASSERT_EQ(ink[1].size(), 1u) << queue;
+    const auto middle = [](const Ink& run) { return (run.left + run.right) / 2; };
+    const double near = 0.003 * area->width;
+    const double near_down = 0.003 * area->height;
+    EXPECT_NEAR(middle(ink[0][0]), area->left + column / 2, near) << queue;
+    EXPECT_NEAR(middle(ink[0][2]), area->left + 79.5 * column, near) << queue;
+    EXPECT_NEAR(middle(ink[1][0]), area->left + column / 2, near) << queue;
+    // The word's ink inside its ten columns.
+    EXPECT_GE(ink[0][1].left, area->left + 35 * column - near) << queue;
+    EXPECT_LE(ink[0][1].right, area->left + 45 * column + near) << queue;
+    EXPECT_GT(ink[0][1].right - ink[0][1].left, 9 * column) << queue;
+    // 62 lines between the two, the first in the area's fourth line, the
+    // last in its last.
+    EXPECT_NEAR((ink[1][0].top - ink[0][0].top) / 62, line, 0.003 * line) << queue;
+    EXPECT_GE(ink[0][0].top, area->top + 3 * line - near_down) << queue;
+    EXPECT_LE(ink[0][0].bottom, area->top + 4 * line + near_down) << queue;
+    EXPECT_GE(ink[1][0].top, area->top + 65 * line - near_down) << queue;
+    EXPECT_LE(ink[1][0].bottom, area->top + area->height + near_down) << queue;
+  }
+  if (ghostscript.empty()) {
+    GTEST_SKIP() << "the PostScript printer's sheets were not read: gs is not installed "
+                    "(Debian package ghostscript)";
   }
 }
 

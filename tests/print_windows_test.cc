@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "page_stream_model.h"
 #include "private_spooler.h"
 #include "run_tool.h"
+#include "sheet_read_back.h"
 
 namespace {
 
@@ -48,26 +48,12 @@ std::string words_of(const std::string& text) {
   return words;
 }
 
-// A word as text extraction places it, in points from the sheet's top left
-// corner: from its first glyph's origin to its last glyph's advance.
-struct Word {
-  double top;
-  double left;
-  double right;
-  double bottom;
-  std::string text;
-};
-struct TextLine {
-  double top;
-  double right;  // where its last word ends
-  std::string words;
-  std::vector<Word> boxes;  // its words one by one, left to right
-};
-using Sheet = std::vector<TextLine>;
-struct SheetSize {
-  double width = 0;
-  double height = 0;
-};
+using read_back::Area;
+using read_back::Sheet;
+using read_back::SheetSize;
+using read_back::TextLine;
+using read_back::Turn;
+using read_back::Word;
 
 // Runs a tool of this machine in `folder`; whether it succeeded. The
 // wrapper that starts the program under test is not for it.
@@ -76,44 +62,15 @@ bool run_here(const fs::path& folder, const std::string& command) {
          0;
 }
 
-// The sheets of a PostScript job as a reader sees them: each line's words
-// in order across, and where the line stands; `size`, the first sheet's.
+// The sheets of a PostScript job as a reader sees them, turned by `turn`:
+// each line's words in order across, and where the line stands; `size`,
+// the first sheet's as the paper stands (never turned to suit its text).
 std::vector<Sheet> read_sheets(const std::string& postscript, const fs::path& folder,
-                               SheetSize& size) {
+                               SheetSize& size, Turn turn = Turn::upright) {
   write_file(folder / "job.ps", postscript);
-  EXPECT_TRUE(run_here(folder, "ps2pdf job.ps job.pdf"));
+  EXPECT_TRUE(run_here(folder, "ps2pdf -dAutoRotatePages=/None job.ps job.pdf"));
   EXPECT_TRUE(run_here(folder, "pdftotext -bbox job.pdf job.html"));
-  const std::string html = read_file(folder / "job.html");
-  std::vector<std::vector<Word>> pages;
-  const std::regex tag(
-      R"re(<page width="([^"]*)" height="([^"]*)"|<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re");
-  for (auto match = std::sregex_iterator(html.begin(), html.end(), tag);
-       match != std::sregex_iterator(); ++match) {
-    const auto number = [&](int group) { return std::stod((*match)[group].str()); };
-    if ((*match)[1].matched) {
-      if (pages.empty()) size = {number(1), number(2)};
-      pages.emplace_back();
-    } else if (!pages.empty()) {
-      pages.back().push_back({number(4), number(3), number(5), number(6), (*match)[7].str()});
-    }
-  }
-  std::vector<Sheet> sheets;
-  for (std::vector<Word>& words : pages) {
-    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-      return a.top < b.top - 0.5 || (a.top < b.top + 0.5 && a.left < b.left);
-    });
-    Sheet& sheet = sheets.emplace_back();
-    for (const Word& word : words) {
-      if (sheet.empty() || word.top > sheet.back().top + 0.5) {
-        sheet.push_back({word.top, word.right, word.text, {word}});
-      } else {
-        sheet.back().words += " " + word.text;
-        sheet.back().right = word.right;
-        sheet.back().boxes.push_back(word);
-      }
-    }
-  }
-  return sheets;
+  return read_back::sheets_of_listing(read_file(folder / "job.html"), size, turn);
 }
 
 // The page count a PostScript job declares at its end.
@@ -156,12 +113,23 @@ class PrintWindows : public testing::Test {
   struct PrintedSheet {
     Sheet sheet;
     std::string queue;
+    SheetSize size;  // the paper's, as it stands
   };
-  // The same on a queue made with lpadmin's `driver_options`.
+  // The same on a queue made with lpadmin's `driver_options`. Turned, the
+  // Windows printer is set to landscape first, and the sheet read back as
+  // it stands turned.
   PrintedSheet printed_sheet(const std::string& file, bool through_fifo,
-                             const std::vector<std::string>& driver_options) {
-    const std::string queue = "characters" + std::to_string(++queues_);
+                             const std::vector<std::string>& driver_options,
+                             Turn turn = Turn::upright) {
+    // Wine keeps each printer's settings under its name: a turned printer's
+    // name is never an upright one's.
+    const std::string queue =
+        (turn == Turn::upright ? "characters" : "turned") + std::to_string(++queues_);
     FakePrinter& postscript = spooler->add_driver_queue(queue, driver_options);
+    if (turn != Turn::upright) {
+      const ToolResult set = run_tool(PRINTER_ORIENTATION_PATH, print_run({queue, "landscape"}));
+      EXPECT_EQ(set.status, 0) << set.err;
+    }
     const fs::path input = spooler->folder() / (queue + (through_fifo ? ".pipe" : ".txt"));
     std::thread writer;
     if (through_fifo) {
@@ -181,45 +149,19 @@ class PrintWindows : public testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
-    if (jobs.size() != 1) return {{{0, 0, "no job", {}}}, queue};
+    if (jobs.size() != 1) return {{{0, 0, "no job", {}}}, queue, {}};
     SheetSize size;
-    const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
+    const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size, turn);
     if (sheets.size() != 1) {
-      return {{{0, 0, std::to_string(sheets.size()) + " sheets", {}}}, queue};
+      return {{{0, 0, std::to_string(sheets.size()) + " sheets", {}}}, queue, size};
     }
-    return {sheets[0], queue};
+    return {sheets[0], queue, size};
   }
 
   // The printable area of the queue's default paper, as its driver's PPD
-  // file declares it, in points from the sheet's top left corner.
-  struct Area {
-    double left;
-    double top;
-    double width;
-    double height;
-  };
-  std::optional<Area> printable_area(const std::string& queue) const {
-    const std::string ppd = read_file(spooler->folder() / "ppd" / (queue + ".ppd"));
-    std::smatch paper;
-    if (!std::regex_search(ppd, paper, std::regex(R"(\*DefaultPageSize: (\w+))"))) return {};
-    const std::string name = paper[1].str();
-    std::smatch size;
-    std::smatch area;
-    const std::string number_pattern = R"re(([\d.]+))re";
-    const std::string quoted = R"re([/:][^"]*")re";
-    if (!std::regex_search(ppd, size,
-                           std::regex("\\*PaperDimension " + name + quoted + number_pattern + " " +
-                                      number_pattern)) ||
-        !std::regex_search(
-            ppd, area,
-            std::regex("\\*ImageableArea " + name + quoted + number_pattern + " " + number_pattern +
-                       " " + number_pattern + " " + number_pattern))) {
-      return {};
-    }
-    const auto number = [](const std::ssub_match& text) { return std::stod(text.str()); };
-    // PostScript's origin is the bottom left corner.
-    return Area{number(area[1]), number(size[2]) - number(area[4]),
-                number(area[3]) - number(area[1]), number(area[4]) - number(area[2])};
+  // file declares it, on the sheet as it stands turned by `turn`.
+  std::optional<Area> printable_area(const std::string& queue, Turn turn = Turn::upright) const {
+    return read_back::printable_area(read_file(spooler->folder() / "ppd" / (queue + ".ppd")), turn);
   }
 
   std::optional<PrivateSpooler> spooler;
@@ -362,52 +304,50 @@ TEST_F(PrintWindows, CharactersAsTheFileHasThem) {
   }
 }
 
-// The ruler: marks in the first and last columns and a word of ten letters
-// on the sheet's fourth line (after the margin), and a mark in the first
-// column of its 66th and last, where the file's 60th line, 240 blanks and
-// the mark, runs on three lines below its start.
+// The ruler (sheet_read_back.h) on each paper: the grid fills the printable
+// area, as the driver's PPD file declares it.
 TEST_F(PrintWindows, GridFillsThePrintableAreaOfEachPaper) {
   if (!run_here(".", "command -v ps2pdf pdftotext")) {
     GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
                     "poppler-utils)";
   }
-  const std::string blanks(34, ' ');
-  std::string ruler = "|";
-  ruler.append(blanks).append("abcdefghij").append(blanks).append("|\r\n");
-  for (int line = 2; line < 60; ++line) ruler += "\r\n";
-  ruler.append(240, ' ').append("Z\r\n");
   for (const std::string paper : {"Letter", "A4", "A5"}) {
-    const PrintedSheet printed = printed_sheet(
-        ruler, false, {"-m", "drv:///sample.drv/generic.ppd", "-o", "PageSize=" + paper});
+    const PrintedSheet printed =
+        printed_sheet(read_back::ruler(), false,
+                      {"-m", "drv:///sample.drv/generic.ppd", "-o", "PageSize=" + paper});
     const std::optional<Area> area = printable_area(printed.queue);
     ASSERT_TRUE(area.has_value()) << paper;
-    const Sheet& sheet = printed.sheet;
-    ASSERT_EQ(sheet.size(), 2u) << paper << ": " << sheet[0].words;
-    ASSERT_EQ(sheet[0].boxes.size(), 3u) << paper << ": " << sheet[0].words;
-    ASSERT_EQ(sheet[1].words, "Z") << paper;
-    const double column = area->width / 80;
-    const double line = area->height / 66;
-    const Word& first = sheet[0].boxes[0];
-    const Word& word = sheet[0].boxes[1];
-    const Word& last = sheet[0].boxes[2];
-    const Word& bottom = sheet[1].boxes[0];
-    const double near = 0.003 * area->width;
-    EXPECT_EQ(word.text, "abcdefghij") << paper;
-    // The first column starts at the printable area's edge, the last ends at
-    // the other; each column in between where 1/80 of the width puts it.
-    EXPECT_NEAR(first.left, area->left, near) << paper;
-    EXPECT_NEAR(first.right - first.left, column, 0.03 * column) << paper;
-    EXPECT_NEAR(word.left, area->left + 35 * column, near) << paper;
-    EXPECT_NEAR(last.left, area->left + 79 * column, near) << paper;
-    EXPECT_NEAR(last.right, area->left + area->width, near) << paper;
-    EXPECT_NEAR(bottom.left, area->left, near) << paper;
-    // Each glyph advances one column.
-    EXPECT_NEAR((word.right - word.left) / 10, column, 0.03 * column) << paper;
-    // 62 lines between the two, each 1/66 of the height; the last line's
-    // text stands in the printable area's last line.
-    EXPECT_NEAR((bottom.top - first.top) / 62, line, 0.003 * line) << paper;
-    EXPECT_LE(bottom.bottom, area->top + area->height + 0.003 * area->height) << paper;
-    EXPECT_GE(bottom.top, area->top + 65 * line - 0.003 * area->height) << paper;
+    read_back::expect_ruler(printed.sheet, *area, paper);
+  }
+}
+
+// The printer's own orientation: set to landscape, it gives sheets that
+// read upright on the turned paper. The paper goes to the printer as it
+// stands (612 by 792 points for Letter), the sheet's top at its left edge
+// and its rows running up from its bottom edge, whole, along the long side;
+// read turned back, the ruler's grid fills the printable area.
+TEST_F(PrintWindows, LandscapePrinterTurnsTheSheets) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  const struct {
+    const char* paper;
+    double width;  // as the paper stands, in points
+    double height;
+  } cases[] = {{"Letter", 612, 792}, {"A4", 595, 842}, {"A5", 420, 595}};
+  for (const auto& c : cases) {
+    const PrintedSheet printed = printed_sheet(
+        read_back::ruler(), false,
+        {"-m", "drv:///sample.drv/generic.ppd", "-o", std::string("PageSize=") + c.paper},
+        Turn::counter_clockwise);
+    EXPECT_NEAR(printed.size.width, c.width, 1) << c.paper;
+    EXPECT_NEAR(printed.size.height, c.height, 1) << c.paper;
+    const std::optional<Area> area = printable_area(printed.queue, Turn::counter_clockwise);
+    ASSERT_TRUE(area.has_value()) << c.paper;
+    // The rows run along the long side.
+    EXPECT_GT(area->width, area->height) << c.paper;
+    read_back::expect_ruler(printed.sheet, *area, std::string(c.paper) + " turned");
   }
 }
 

@@ -7,5 +7,9 @@ target_link_options(console_probe PRIVATE -municode)
 # Serves a command a file that is a named pipe of Windows' own.
 add_executable(pipe_feed pipe_feed.cc)
 target_link_options(pipe_feed PRIVATE -municode)
-set_target_properties(console_probe pipe_feed PROPERTIES
+# Sets a Windows printer's default orientation.
+add_executable(printer_orientation printer_orientation.cc)
+target_link_options(printer_orientation PRIVATE -municode)
+target_link_libraries(printer_orientation PRIVATE winspool)
+set_target_properties(console_probe pipe_feed printer_orientation PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})

@@ -41,7 +41,8 @@ if(PRINT_SPOOLER)
   optional_group("print.exe's pages, read back" "${pages_read_back}" "ghostscript poppler-utils")
   add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
   # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
-  target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix")
+  target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix"
+    PRINTER_ORIENTATION_PATH="${WINDOWS_BUILD_DIR}/tests/printer_orientation.exe")
 endif()
 
 # Whole schedules against a separate model of the arithmetic and the money field.
