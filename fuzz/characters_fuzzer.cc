@@ -41,8 +41,9 @@ std::optional<std::u32string> model_utf8(const std::string& bytes) {
   return characters;
 }
 
+// The carriage moves come through; other controls print nothing.
 bool prints(char32_t c) {
-  return c == U'\r' || c == U'\n' || c == U'\f' ||
+  return c == U'\r' || c == U'\n' || c == U'\f' || c == U'\b' ||
          !(c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xfeff);
 }
 
