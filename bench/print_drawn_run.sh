@@ -29,6 +29,7 @@ for file in "$@"; do files+=("$(realpath "$file")"); done
   exit 2
 }
 ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+. "$(dirname "$0")/private_spooler.sh"
 
 work=$(mktemp -d)
 scheduler=
@@ -38,44 +39,8 @@ finish() {
 }
 trap finish EXIT INT TERM
 
-PATH=$PATH:/usr/sbin
 cd "$work"
-mkdir spool tmp state cache log
-chmod 711 "$work"
-chmod 1777 tmp cache
-cat >cupsd.conf <<CONF
-Listen $work/spooler.sock
-Browsing Off
-WebInterface No
-LogLevel warn
-PreserveJobFiles Yes
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-cat >cups-files.conf <<CONF
-ServerRoot $work
-RequestRoot $work/spool
-TempDir $work/tmp
-StateDir $work/state
-CacheDir $work/cache
-AccessLog $work/log/access_log
-ErrorLog $work/log/error_log
-PageLog $work/log/page_log
-Printcap $work/printcap
-SystemGroup $(id -gn)
-CONF
-cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-scheduler=$!
-export CUPS_SERVER="$work/spooler.sock" HOME="$work" CUPS_SERVERROOT="$work"
-unset LPDEST PRINTER PRN
-i=0
-until lpstat -r >/dev/null 2>&1; do
-  i=$((i + 1))
-  [ "$i" -lt 200 ] || { echo "the private spooler did not start" >&2; exit 1; }
-  sleep 0.05
-done
+start_private_spooler "PreserveJobFiles Yes"
 lpadmin -p pdf -E -v socket://127.0.0.1:9 -P "$ppd" -o PageSize=${PAGE_SIZE:-Letter} 2>/dev/null
 cupsdisable pdf
 

@@ -13,6 +13,7 @@
 #    to the capture file and to the raw queue.
 set -eu
 
+. "$(dirname "$0")/private_spooler.sh"
 program=$(realpath "$1")
 file=$(realpath "$2")
 runs=${3:-7}
@@ -67,42 +68,7 @@ fi
 
 # Only a build that knows the spooler names LPDEST in its help.
 if { command -v cupsd >/dev/null || [ -x /usr/sbin/cupsd ]; } && "$program" --help | grep -q LPDEST; then
-  PATH=$PATH:/usr/sbin
-  mkdir spool tmp state cache log
-  chmod 711 "$work"
-  chmod 1777 tmp cache
-  cat >cupsd.conf <<CONF
-Listen $work/spooler.sock
-Browsing Off
-WebInterface No
-LogLevel warn
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-  cat >cups-files.conf <<CONF
-ServerRoot $work
-RequestRoot $work/spool
-TempDir $work/tmp
-StateDir $work/state
-CacheDir $work/cache
-AccessLog $work/log/access_log
-ErrorLog $work/log/error_log
-PageLog $work/log/page_log
-Printcap $work/printcap
-SystemGroup $(id -gn)
-CONF
-  cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-  scheduler=$!
-  export CUPS_SERVER="$work/spooler.sock" HOME="$work" CUPS_SERVERROOT="$work"
-  unset LPDEST PRINTER
-  i=0
-  until lpstat -r >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ "$i" -lt 200 ] || { echo "the private spooler did not start" >&2; exit 1; }
-    sleep 0.05
-  done
+  start_private_spooler
   lpadmin -p raw -E -v socket://127.0.0.1:9 2>/dev/null
   cupsdisable raw
   spooler_print=$(best 'cancel -a' print_to_queue)
