@@ -279,19 +279,20 @@ std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder,
   return sheets;
 }
 
-// The size of the first page of a PDF as pdfinfo gives it: "W x H pts (name)".
-std::string pdf_page_size(const std::string& job, const fs::path& folder) {
+// A line of pdfinfo's about a PDF: the text after `label` ("Page rot:"); of
+// the first page's size, "W x H pts (name)" after "Page size:"..
+std::string pdf_info(const std::string& job, const fs::path& folder, const std::string& label) {
   const std::size_t start = job.find("%PDF");
   if (start == std::string::npos) return "";
-  write_file(folder / "sized.pdf", job.substr(start));
-  if (run_helper_into({find_on_path("pdfinfo"), (folder / "sized.pdf").string()},
-                      folder / "sized.txt") != 0) {
+  write_file(folder / "info.pdf", job.substr(start));
+  if (run_helper_into({find_on_path("pdfinfo"), (folder / "info.pdf").string()},
+                      folder / "info.txt") != 0) {
     return "";
   }
-  const std::string info = read_file(folder / "sized.txt");
-  const std::size_t at = info.find("Page size:");
+  const std::string info = read_file(folder / "info.txt");
+  const std::size_t at = info.find(label);
   if (at == std::string::npos) return "";
-  const std::size_t begin = info.find_first_not_of(' ', at + 10);
+  const std::size_t begin = info.find_first_not_of(' ', at + label.size());
   return info.substr(begin, info.find('\n', begin) - begin);
 }
 
@@ -656,8 +657,8 @@ TEST_F(RenderedPrint, SavedOptionsApplyToTheJob) {
   EXPECT_TRUE(same_sheets(*sheets, stream_pages(long_lines())));
   const std::vector<std::string> sent = printer.jobs();
   ASSERT_EQ(sent.size(), 1u) << "the held job was printed";
-  EXPECT_TRUE(pdf_page_size(sent[0], spooler->folder()).ends_with("(A4)"))
-      << pdf_page_size(sent[0], spooler->folder());
+  EXPECT_TRUE(pdf_info(sent[0], spooler->folder(), "Page size:").ends_with("(A4)"))
+      << pdf_info(sent[0], spooler->folder(), "Page size:");
   EXPECT_EQ(spooler->jobs()[0].state, job_held);
 }
 
@@ -800,22 +801,6 @@ TEST_F(RenderedPrint, FifoIsReadWholeForItsCharactersAndComesOutWhole) {
       EXPECT_EQ((*sheets)[sheet], page) << c.name << ", sheet " << sheet + 1;
     }
   }
-}
-
-// A line of pdfinfo's about a PDF: the text after `label` ("Page rot:").
-std::string pdf_info(const std::string& job, const fs::path& folder, const std::string& label) {
-  const std::size_t start = job.find("%PDF");
-  if (start == std::string::npos) return "";
-  write_file(folder / "info.pdf", job.substr(start));
-  if (run_helper_into({find_on_path("pdfinfo"), (folder / "info.pdf").string()},
-                      folder / "info.txt") != 0) {
-    return "";
-  }
-  const std::string info = read_file(folder / "info.txt");
-  const std::size_t at = info.find(label);
-  if (at == std::string::npos) return "";
-  const std::size_t begin = info.find_first_not_of(' ', at + label.size());
-  return info.substr(begin, info.find('\n', begin) - begin);
 }
 
 // A sheet read as it stands on the paper: its text rows that are not blank,
