@@ -40,9 +40,8 @@ const std::string check_printer = "check printer.\r\n";
 const std::string letter = "Dear\tall,\r\nhello.\r\n";
 const std::string letter_stream = margin + "Dear   all,\r\nhello.\r\n";
 
-// The IPP job states of a job that will never print.
+// The IPP job state of a job that will never print.
 constexpr int job_cancelled = 7;
-constexpr int job_aborted = 8;
 
 bool usual_device_opens() {
   for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
@@ -305,9 +304,9 @@ TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
 }
 
 // On a queue that renders the file is read through for its characters
-// before the first sheet: a read that fails there cancels the job, which
-// never had a page.
-TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
+// before the first sheet, and the job is made with that sheet: a read that
+// fails before it leaves no job at all.
+TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetMakesNoDrawnJob) {
   FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
   const FailingTerminalRun run = print_failing_terminal(*this, "laser");
   ASSERT_TRUE(run.reached_read);
@@ -316,30 +315,42 @@ TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
   EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
-  expect_ended_unprinted(*spooler, laser, job_cancelled);
+  EXPECT_TRUE(spooler->jobs().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(laser.received_anything());
 }
 
+// Ctrl-C, or a request to end, with the job open: the program ends by the
+// signal, as before, and withdraws the job first rather than leaving it for
+// the spooler to drop after its timeout.
 TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
-  const fs::path input = spooler->folder() / "input.pipe";
-  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-  // Held open both ways, so that the program's open does not wait and its
-  // reads wait for more after the first block.
-  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(feed, 0);
-  const std::string block(65536, 'x');
-  ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const std::string name = "input" + std::to_string(signal_number) + ".pipe";
+    const fs::path input = spooler->folder() / name;
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    // Held open both ways, so that the program's open does not wait and its
+    // reads wait for more after the first block.
+    const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string block(65536, 'x');
+    ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
 
-  StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
-  // Ctrl-C comes with the job open and its first block on the way.
-  const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
-  kill(print.pid(), SIGINT);
-  const ToolResult result = print.finish();
-  close(feed);
-  ASSERT_TRUE(waiting);
-  EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_EQ(result.out, "");
-  // The spooler drops the job whose document never finished.
-  expect_ended_unprinted(*spooler, *alpha, job_aborted);
+    StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
+    // The signal comes with the job open and its first block on the way.
+    const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
+    kill(print.pid(), signal_number);
+    const ToolResult result = print.finish();
+    close(feed);
+    ASSERT_TRUE(waiting) << name;
+    EXPECT_EQ(result.signal, signal_number) << name;
+    EXPECT_EQ(result.out, "") << name;
+    // Cancelled by the program before it ended.
+    std::vector<SpoolerJob> jobs = spooler->jobs();
+    ASSERT_FALSE(jobs.empty()) << name;
+    EXPECT_EQ(jobs.back().state, job_cancelled) << name;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(alpha->received_anything());
 }
 
 // A spooler that stops taking the job is given up after a silence, rather
@@ -370,6 +381,18 @@ TEST_F(PrintSpooler, HungSpoolerFailsTheJob) {
   close(feed);
   spooler->resume();
   ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");
+}
+
+// A spooler that stops answering once it has the whole document: the job's
+// end is never answered, and the job is not called printed.
+TEST_F(PrintSpooler, SpoolerSilentAtTheDocumentsEndFailsTheJob) {
+  const StallAtDocumentEnd stall(*spooler);
+  const ToolResult result =
+      print({"letter.txt"}, {"LPDEST=alpha", "CUPS_SERVER=" + stall.server()});
+  EXPECT_TRUE(stall.stalled());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
   EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");

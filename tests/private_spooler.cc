@@ -331,3 +331,92 @@ void PrivateSpooler::save_options(const std::string& destination,
     throw std::runtime_error("lpoptions failed: " + read_file(folder_.path() / "client.log"));
   }
 }
+
+namespace {
+
+int connect_to(const fs::path& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool send_all(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t sent = send(fd, bytes, count, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    bytes += sent;
+    count -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+}  // namespace
+
+StallAtDocumentEnd::StallAtDocumentEnd(const PrivateSpooler& spooler)
+    : spooler_(spooler), socket_(spooler.folder() / "stall.sock") {
+  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("stalling way to the spooler: cannot listen at " + socket_.string());
+  }
+  server_ = std::thread([this] { serve(); });
+}
+
+StallAtDocumentEnd::~StallAtDocumentEnd() {
+  close(stop_[1]);
+  server_.join();
+  for (std::thread& relay : relays_) relay.join();
+  close(stop_[0]);
+  close(listener_);
+  spooler_.resume();
+}
+
+void StallAtDocumentEnd::serve() {
+  for (;;) {
+    pollfd waiting[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(waiting, 2, -1) < 0 || waiting[1].revents != 0) return;
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    const std::lock_guard lock(mutex_);
+    relays_.emplace_back([this, client] { relay(client); });
+  }
+}
+
+void StallAtDocumentEnd::relay(int client) {
+  const int server = connect_to(spooler_.socket());
+  // The end of a chunked request: the last chunk's line end, then the empty chunk.
+  const std::string end = "\r\n0\r\n\r\n";
+  std::string tail;
+  while (server >= 0) {
+    pollfd ready[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(ready, 3, -1) < 0 || ready[2].revents != 0) break;
+    char buffer[65536];
+    if (ready[0].revents != 0) {
+      const ssize_t count = recv(client, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      tail = (tail + std::string(buffer, static_cast<std::size_t>(count)));
+      tail.erase(0, tail.size() > end.size() ? tail.size() - end.size() : 0);
+      if (!stalled_ && tail == end) {
+        spooler_.hang();
+        stalled_ = true;
+      }
+      if (!send_all(server, buffer, static_cast<std::size_t>(count))) break;
+    }
+    if (ready[1].revents != 0) {
+      const ssize_t count = recv(server, buffer, sizeof buffer, 0);
+      if (count <= 0 || !send_all(client, buffer, static_cast<std::size_t>(count))) break;
+    }
+  }
+  close(client);
+  if (server >= 0) close(server);
+}

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -96,6 +97,8 @@ class PrivateSpooler {
   // Stops the scheduler where it is, as a hung one stands, and lets it go on.
   void hang() const;
   void resume() const;
+  // The socket the scheduler listens on.
+  const std::filesystem::path& socket() const { return socket_; }
 
  private:
   // Runs a spooler client command against this spooler; its status.
@@ -106,6 +109,36 @@ class PrivateSpooler {
   std::filesystem::path socket_;
   pid_t scheduler_ = -1;
   std::map<std::string, std::unique_ptr<FakePrinter>> printers_;
+};
+
+// A way to the private spooler that passes every byte both ways until a
+// client ends a document (a request's last, empty chunk): the spooler is
+// then stopped, as one that hangs at that moment stands, and the end goes
+// on to it. The spooler's own silence limit, not the test's, ends the wait.
+class StallAtDocumentEnd {
+ public:
+  explicit StallAtDocumentEnd(const PrivateSpooler& spooler);
+  ~StallAtDocumentEnd();
+  StallAtDocumentEnd(const StallAtDocumentEnd&) = delete;
+  StallAtDocumentEnd& operator=(const StallAtDocumentEnd&) = delete;
+
+  // The server for a client's CUPS_SERVER.
+  std::string server() const { return socket_.string(); }
+  // Whether a document has ended, and the spooler been stopped.
+  bool stalled() const { return stalled_; }
+
+ private:
+  void serve();
+  void relay(int client);
+
+  const PrivateSpooler& spooler_;
+  std::filesystem::path socket_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  std::atomic<bool> stalled_ = false;
+  std::mutex mutex_;
+  std::vector<std::thread> relays_;
+  std::thread server_;
 };
 
 #endif  // TESTS_PRIVATE_SPOOLER_H_
