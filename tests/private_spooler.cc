@@ -186,7 +186,8 @@ std::string PrivateSpooler::missing_tools() {
          "; Debian packages cups and cups-client)";
 }
 
-PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
+PrivateSpooler::PrivateSpooler(std::chrono::seconds document_wait)
+    : socket_(folder_.path() / "spooler.sock") {
   const fs::path& root = folder_.path();
   // The scheduler's backends run as another user and must reach the spool.
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -203,9 +204,10 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
                                       "Browsing Off\n"
                                       "WebInterface No\n"
                                       "LogLevel warn\n"
-                                      // A job whose document never arrives is dropped after a
-                                      // second, not a quarter of an hour.
-                                      "MultipleOperationTimeout 1\n"
+                                      // A job whose document never arrives is dropped soon, not
+                                      // after a quarter of an hour.
+                                      "MultipleOperationTimeout " +
+                                      std::to_string(document_wait.count()) + "\n"
                                       // What each job was handed stays to be read.
                                       "PreserveJobFiles Yes\n"
                                       "<Location />\n"
@@ -282,6 +284,10 @@ FakePrinter& PrivateSpooler::add_driver_queue(const std::string& name,
 
 void PrivateSpooler::set_default(const std::string& name) {
   if (client({"lpadmin", "-d", name}) != 0) throw std::runtime_error("lpadmin -d failed");
+}
+
+void PrivateSpooler::set_user_default(const std::string& destination) {
+  if (client({"lpoptions", "-d", destination}) != 0) throw std::runtime_error("lpoptions -d failed");
 }
 
 void PrivateSpooler::reject_jobs(const std::string& name) {

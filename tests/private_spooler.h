@@ -67,7 +67,10 @@ class PrivateSpooler {
   // Why the spooler cannot run on this machine, or empty when it can.
   static std::string missing_tools();
 
-  PrivateSpooler();
+  // `document_wait` is how long a job made with no document yet waits for
+  // one before the scheduler aborts it (its MultipleOperationTimeout):
+  // short, so that a job left so is dropped within the test.
+  explicit PrivateSpooler(std::chrono::seconds document_wait = std::chrono::seconds(1));
   ~PrivateSpooler();
   PrivateSpooler(const PrivateSpooler&) = delete;
   PrivateSpooler& operator=(const PrivateSpooler&) = delete;
@@ -84,6 +87,9 @@ class PrivateSpooler {
   FakePrinter& add_driver_queue(const std::string& name,
                                 const std::vector<std::string>& driver_options);
   void set_default(const std::string& name);
+  // Makes `destination` ("queue" or "queue/instance") the user's own
+  // default, saved in their options as the spooler's client saves it.
+  void set_user_default(const std::string& destination);
   void reject_jobs(const std::string& name);
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
