@@ -207,7 +207,8 @@ PrivateSpooler::PrivateSpooler(std::chrono::seconds document_wait)
                                       // A job whose document never arrives is dropped soon, not
                                       // after a quarter of an hour.
                                       "MultipleOperationTimeout " +
-                                      std::to_string(document_wait.count()) + "\n"
+                                      std::to_string(document_wait.count()) +
+                                      "\n"
                                       // What each job was handed stays to be read.
                                       "PreserveJobFiles Yes\n"
                                       "<Location />\n"
@@ -287,7 +288,8 @@ void PrivateSpooler::set_default(const std::string& name) {
 }
 
 void PrivateSpooler::set_user_default(const std::string& destination) {
-  if (client({"lpoptions", "-d", destination}) != 0) throw std::runtime_error("lpoptions -d failed");
+  if (client({"lpoptions", "-d", destination}) != 0)
+    throw std::runtime_error("lpoptions -d failed");
 }
 
 void PrivateSpooler::reject_jobs(const std::string& name) {
@@ -318,6 +320,16 @@ std::vector<SpoolerJob> PrivateSpooler::jobs() const {
   cupsFreeJobs(count, listed);
   httpClose(http);
   return jobs;
+}
+
+int PrivateSpooler::make_job_without_document(const std::string& queue) const {
+  http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                              10000, nullptr);
+  if (http == nullptr) throw std::runtime_error("cannot reach the private spooler");
+  const int id = cupsCreateJob(http, queue.c_str(), "no document", 0, nullptr);
+  httpClose(http);
+  if (id <= 0) throw std::runtime_error("cannot make a job on " + queue);
+  return id;
 }
 
 std::string PrivateSpooler::document(int id) const {

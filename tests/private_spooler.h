@@ -94,6 +94,9 @@ class PrivateSpooler {
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
+  // Makes a job on `queue` and hands it no document, as a client that is
+  // slow to send one does; its id.
+  int make_job_without_document(const std::string& queue) const;
   // The document of job `id` as the spooler was handed it: it keeps every
   // job's files.
   std::string document(int id) const;
