@@ -505,6 +505,25 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
   EXPECT_FALSE(printer.received_anything() || photo.received_anything());
 }
 
+// A queue whose driver names no default paper is still one that renders:
+// the sheets are drawn on the library's default paper for it.
+TEST_F(RenderedPrint, QueueWithNoDefaultPaperIsDrawnOnTheLibrarysDefault) {
+  std::string driver = read_file(pdf_printer);
+  for (const char* keyword : {"*DefaultPageSize:", "*DefaultPageRegion:", "*DefaultImageableArea:",
+                              "*DefaultPaperDimension:"}) {
+    const std::size_t at = driver.find(keyword);
+    ASSERT_NE(at, std::string::npos) << keyword;
+    driver.erase(at, driver.find('\n', at) + 1 - at);
+  }
+  write_file(spooler->folder() / "no-default.ppd", driver);
+  FakePrinter& printer =
+      spooler->add_driver_queue("plain", {"-P", (spooler->folder() / "no-default.ppd").string()});
+  write_file(spooler->folder() / "long.txt", long_lines());
+  const std::string job = print_on(printer, "plain", "long.txt");
+  const std::string size = pdf_page_size(job, spooler->folder());
+  EXPECT_TRUE(size.ends_with("(letter)") || size.ends_with("(A4)")) << size;
+}
+
 // The same sheets through the spooler's other drivers: a PostScript printer
 // on A4, and below, a driverless one's raster on A5.
 TEST_F(RenderedPrint, PostScriptPrinterIsSentPostScriptSheetForPage) {
