@@ -14,7 +14,8 @@
 class InterruptWatch {
  public:
   // Made before any other thread: on POSIX the signals are blocked from
-  // here on and waited for on a thread of the watch's own.
+  // here on and waited for on a thread of the watch's own, which goes with
+  // the watch.
   InterruptWatch();
   ~InterruptWatch();
   InterruptWatch(const InterruptWatch&) = delete;
@@ -28,7 +29,7 @@ class InterruptWatch {
   struct State;
 
  private:
-  std::shared_ptr<State> state_;
+  std::unique_ptr<State> state_;
 };
 
 #endif  // PLATFORM_INTERRUPT_WATCH_H_

@@ -268,10 +268,11 @@ class SpoolerDocument : public ByteSink {
   void cancel() {
     if (job_id_ <= 0) return;
     ended_ = true;
-    // The spooler drops a document whose connection goes before it is
-    // finished; the job around it is cancelled over a new connection.
-    http_.reset();
+    // The job is cancelled over a new connection while its document's is
+    // still open: closed first, the spooler would abort the job for the
+    // document cut short before it read the cancel, and list it as failed.
     withdraw();
+    http_.reset();
   }
 
   // Cancels the job over a connection of its own, touching nothing the job's

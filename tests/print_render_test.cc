@@ -698,6 +698,9 @@ TEST_F(RenderedPrint, SlowPipeOutlastsTheSpoolersWaitForADocument) {
 // once for its sheets. A file that is not the same the second time is not
 // printed, whatever it became: the reason, and the job withdrawn.
 TEST_F(RenderedPrint, FileChangedBetweenTheReadingsIsNotPrinted) {
+  // The spooler waits long for a job's document here: a slow run (under
+  // memcheck) draws its sheets for longer than the usual second.
+  spooler.emplace(seconds(600));
   FakePrinter& printer = pdf_queue("office", "Letter");
   const std::string content = numbered_lines(60 * 800);
   const struct {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -487,6 +488,9 @@ TEST_F(PrintSpooler, ControlCharactersInMessagesCannotActOnTheTerminal) {
        "print: temporary copy in /nonexistent\\033[31m: No such file or directory\r\n"},
   };
   for (const auto& c : cases) {
+    // A wrapper (the memcheck one) needs a temporary folder that is there.
+    const bool own_folder = c.variables.back().starts_with("TMPDIR=");
+    if (own_folder && std::getenv("TOOL_WRAPPER") != nullptr) continue;
     const ToolResult result = print({c.name}, c.variables);
     EXPECT_EQ(result.status, 1) << c.err;
     EXPECT_EQ(result.out, c.out);
