@@ -637,7 +637,7 @@ TEST_F(RenderedPrint, SpoolerThatFallsSilentFailsADrawnJob) {
     EXPECT_EQ(result.out, check_printer);
     EXPECT_EQ(result.err, "print: office: Connection timed out\r\n");
   }
-  // Part-way: hung once the job is made, with sheets still to send.
+  // Then in the middle: hung once the job is made, with sheets still to send.
   write_file(spooler->folder() / "many.txt", numbered_lines(60 * 400));
   const std::size_t before = spooler->jobs().size();
   StartedTool print(PRINT_PATH, print_run("office", "many.txt"));
