@@ -1,6 +1,7 @@
 #include "open_for_writing.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,14 @@ OpenedFile open_for_writing(const std::string& path, WriteMode mode) {
     const int error = errno;
     ::close(fd);
     return {SystemHandle{}, error};
+  }
+  // Two jobs to one file one after the other, never mixed: the lock is the
+  // open file's, so it goes when the file is closed, however the program
+  // ends. A file that takes no lock (some network file systems) is written
+  // as before.
+  if (mode == WriteMode::append) {
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
   }
   return {SystemHandle{fd}};
 }

@@ -7,7 +7,9 @@
 
 enum class WriteMode {
   replace,  // the file is created, or emptied when it exists
-  append,   // the path must exist already; each write goes to its end
+  append,   // the path must exist already; each write goes to its end, and
+            // the file is this handle's alone to write until it is closed:
+            // an open that finds it another's waits its turn
 };
 
 // An opened file, or the system's code for why there is none.
@@ -18,7 +20,8 @@ struct OpenedFile {
 
 // Opens `path` (UTF-8) for writing without waiting on the open: a FIFO
 // with no reader fails at once rather than hanging the program, and the
-// writes that follow wait as usual. Others may read the file meanwhile.
+// writes that follow wait as usual. Others may read the file meanwhile
+// (on Windows, not a file appended to while it is locked).
 OpenedFile open_for_writing(const std::string& path, WriteMode mode);
 
 #endif  // PLATFORM_OPEN_FOR_WRITING_H_

@@ -38,6 +38,11 @@ bool prints_nothing(char32_t character) {
          character == byte_order_mark;
 }
 
+// Set aside by Unicode for a program's own use, never to be interchanged.
+bool noncharacter(char32_t character) {
+  return (character >= 0xfdd0 && character <= 0xfdef) || (character & 0xfffe) == 0xfffe;
+}
+
 // The character a byte stands for in code page 437; below 0x80 it is
 // ASCII, controls included.
 char32_t code_page_437(unsigned char byte) {
@@ -114,7 +119,7 @@ void CharacterDecoder::decode(const unsigned char* bytes, std::size_t count,
       case Utf8Sequence::Step::pending:
         break;
       case Utf8Sequence::Step::complete:
-        put(sequence_.value(), characters);
+        put(noncharacter(sequence_.value()) ? replacement : sequence_.value(), characters);
         break;
       case Utf8Sequence::Step::broken:
         characters.push_back(replacement);

@@ -55,7 +55,10 @@ class CharacterSetCheck {
 // themselves; every other control code (C0,
 // DEL, and C1 in UTF-8) prints nothing and is dropped here, and so is a byte
 // order mark. A sequence that is not well-formed (the file changed between
-// the check and the printing) is one replacement character.
+// the check and the printing) is one replacement character, and so is a
+// noncharacter (U+FDD0 to U+FDEF, and the last two of each plane, U+FFFE,
+// U+FFFF, U+1FFFE ...): well-formed, but never text, and refused by the
+// drawing libraries; it keeps its column.
 class CharacterDecoder {
  public:
   static constexpr char32_t replacement = U'\uFFFD';

@@ -93,6 +93,25 @@ TEST(CharacterDecoder, CodePage437AsItsChartHasIt) {
   }
 }
 
+// All 128 of the upper half, row by row as the code page's chart has them,
+// typed from the chart.
+TEST(CharacterDecoder, CodePage437UpperHalfWhole) {
+  const std::u32string rows[] = {
+      U"ÇüéâäàåçêëèïîìÄÅ", U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", U"áíóúñÑªº¿⌐¬½¼¡«»", U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧", U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", U"αßΓπΣσµτΦΘΩδ∞φε∩", U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0",
+  };
+  for (int row = 0; row < 8; ++row) {
+    ASSERT_EQ(rows[row].size(), 16u) << row;
+    std::string bytes;
+    for (int column = 0; column < 16; ++column)
+      bytes += static_cast<char>(0x80 + 16 * row + column);
+    for (int column = 0; column < 16; ++column) {
+      EXPECT_EQ(decode(CharacterSet::code_page_437, bytes, 16)[column], rows[row][column])
+          << std::hex << 0x80 + 16 * row + column;
+    }
+  }
+}
+
 TEST(CharacterDecoder, AsciiTheSameInBothSets) {
   std::string ascii;
   std::u32string expected;
@@ -128,7 +147,7 @@ TEST(CharacterDecoder, Utf8AcrossBlocks) {
   } cases[] = {
       {"caf\xc3\xa9 \xe2\x82\xac\r\n", U"café €\r\n"},
       {"\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", U"╔═╗"},
-      {"\xf0\x9f\x98\x80!\xf4\x8f\xbf\xbf", U"\U0001F600!\U0010FFFF"},
+      {"\xf0\x9f\x98\x80!\xf4\x8f\xbf\xbd", U"\U0001F600!\U0010FFFD"},
       {"\xc2\xa0\xdf\xbf\xe0\xa0\x80\xef\xbf\xbd", U"\u00a0\u07ff\u0800\ufffd"},
       // Not well-formed (the file changed after it was checked): one
       // replacement for each broken sequence, and the text around it kept.
@@ -141,6 +160,33 @@ TEST(CharacterDecoder, Utf8AcrossBlocks) {
       {"\xed\x41\xc2\xa9", U"\ufffdA\u00a9"},
   };
   for (const auto& c : cases) {
+    for (const std::size_t block : blocks) {
+      EXPECT_EQ(decode(CharacterSet::utf8, c.bytes, block), c.characters)
+          << c.bytes << " in blocks of " << block;
+    }
+  }
+}
+
+// Noncharacters are well-formed, and keep a file UTF-8, but are never
+// text: each is one replacement character, in its column.
+TEST(CharacterDecoder, NoncharactersAreReplaced) {
+  const struct {
+    const char* bytes;
+    std::u32string characters;
+  } cases[] = {
+      // U+FDD0 and U+FDEF, the ends of the block, and just outside it.
+      {"a\xef\xb7\x90z", U"a\ufffdz"},
+      {"a\xef\xb7\xafz", U"a\ufffdz"},
+      {"\xef\xb7\x8f\xef\xb7\xb0", U"\ufdcf\ufdf0"},
+      // The last two of the first plane, of the second, and of the last;
+      // the characters just before them print.
+      {"\xef\xbf\xbe\xef\xbf\xbf", U"\ufffd\ufffd"},
+      {"\xf0\x9f\xbf\xbe\xf0\x9f\xbf\xbf", U"\ufffd\ufffd"},
+      {"\xf4\x8f\xbf\xbe\xf4\x8f\xbf\xbf", U"\ufffd\ufffd"},
+      {"\xef\xbf\xbd\xf0\x9f\xbf\xbd", U"\ufffd\U0001fffd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check(c.bytes, 1), CharacterSet::utf8) << c.bytes;
     for (const std::size_t block : blocks) {
       EXPECT_EQ(decode(CharacterSet::utf8, c.bytes, block), c.characters)
           << c.bytes << " in blocks of " << block;

@@ -25,6 +25,7 @@ class DrawnPrinter : public Printer {
   bool write(const unsigned char* bytes, std::size_t count) override;
   bool finish() override;
   void cancel() override;
+  void withdraw() override { canvas_->withdraw(); }
   std::string failure() const override;
 
  private:

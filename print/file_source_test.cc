@@ -143,4 +143,59 @@ TEST(FileSource, CopyThatCannotBeMadeIsAFailedRead) {
   EXPECT_EQ(source.failed_copy(), "temporary copy in " + missing);
 }
 
+// The second reading must be the first again: longer, shorter or other
+// bytes fail it, and a file written over with the same bytes does not.
+TEST(FileSource, SecondReadingThatDiffersFails) {
+  const TemporaryFolder folder;
+  const std::string content = sample(3 * 65536 + 17);
+  const struct {
+    const char* name;
+    std::size_t at;       // where the file is written over, or cut
+    std::string written;  // what is written there
+    bool cut;             // cut at `at` before the writing
+    bool differs;
+  } cases[] = {
+      {"same bytes again", 1000, content.substr(1000, 10), false, false},
+      {"one byte shorter", content.size() - 1, "", true, true},
+      {"cut to one block", 65536, "", true, true},
+      {"one byte longer", content.size(), "x", false, true},
+      {"one byte changed in its middle", 100000,
+       std::string(1, static_cast<char>(content[100000] ^ 1)), false, true},
+      {"the last byte changed", content.size() - 1,
+       std::string(1, static_cast<char>(content.back() ^ 0x80)), false, true},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = folder.path() / "file.txt";
+    {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+      ::close(fd);
+    }
+    FileSource source;
+    ASSERT_TRUE(source.open(path.c_str()));
+    ASSERT_TRUE(source.look_ahead([](const unsigned char*, std::size_t) {})) << c.name;
+    {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (c.cut) {
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.at)), 0);
+      }
+      ASSERT_EQ(::pwrite(fd, c.written.data(), c.written.size(), static_cast<off_t>(c.at)),
+                static_cast<ssize_t>(c.written.size()));
+      ::close(fd);
+    }
+    std::size_t read = 0;
+    ByteSource::Block block = source.read();
+    for (; block.status == ByteSource::Status::bytes; block = source.read()) {
+      read += block.bytes.size();
+    }
+    EXPECT_EQ(block.status,
+              c.differs ? ByteSource::Status::read_error : ByteSource::Status::end_of_file)
+        << c.name;
+    EXPECT_EQ(source.changed(), c.differs) << c.name;
+    EXPECT_EQ(source.error(), 0) << c.name;
+    // Nothing past the first reading's end is handed on.
+    EXPECT_LE(read, content.size()) << c.name;
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "characters.h"
 #include "drawn_printer.h"
 #include "file_source.h"
+#include "interrupt_watch.h"
 #include "message_text.h"
 #include "messages.h"
 #include "page_stream.h"
@@ -33,7 +34,8 @@ constexpr std::string_view help_end =
     "wrong, the file cannot be read, or the printer cannot be opened or fails.\n"
     "A file named --help or --version prints as ./--help or ./--version.\n";
 
-int run(std::string_view program, const std::vector<std::string>& arguments, Messages& messages) {
+int run(std::string_view program, const std::vector<std::string>& arguments, Messages& messages,
+        InterruptWatch& interrupts) {
   if (arguments.size() != 1) {
     messages.show("\nUsage: Print filename.ext\n");
     return 1;
@@ -71,11 +73,24 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
     return 1;
   }
   Printer& printer = *opened.printer;
+  // A job that an interrupt ends is withdrawn, not left waiting in a queue
+  // for the spooler to drop it; the watch lets go of it before it goes.
+  interrupts.before_ending([&printer] { printer.withdraw(); });
+  struct LetGo {
+    InterruptWatch& interrupts;
+    ~LetGo() { interrupts.before_ending({}); }
+  } const let_go{interrupts};
   const auto read_failed = [&] {
     printer.cancel();
     messages.show("couldn't read ", name, ".\n");
     const std::string copy = input.failed_copy();
-    messages.explain(describe(copy.empty() ? name : copy, input.error()));
+    if (input.changed()) {
+      messages.explain(name +
+                       ": the file changed while it was printed: it is read twice, "
+                       "once for its characters, and the readings differ");
+    } else {
+      messages.explain(describe(copy.empty() ? name : copy, input.error()));
+    }
     return 1;
   };
   // A printer that draws the characters needs the file's character set, and
@@ -99,6 +114,8 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
     messages.explain(printer.failure());
     return 1;
   }
+  // Never said of a job that an interrupt is withdrawing.
+  interrupts.before_ending({});
   messages.show("file has been PRINTED!\n");
   return 0;
 }
@@ -109,9 +126,10 @@ int main(int argc, char** argv) {
   // A job still open when an interrupt ends the program never gets its
   // end, and so is never printed.
   prepare_process();
+  InterruptWatch interrupts;
   Messages messages;
   const std::string program = program_name(argc > 0 ? argv[0] : nullptr, "print");
-  const int status = run(program, command_arguments(argc, argv), messages);
+  const int status = run(program, command_arguments(argc, argv), messages, interrupts);
   if (messages.error() != 0) {
     messages.explain(describe("write error", messages.error()));
     return 1;

@@ -7,9 +7,9 @@
 // for a failure on standard error, each line feed sent as CR LF.
 class Messages {
  public:
-  // `text`, then `name` exactly as typed, then `rest`.
+  // `text`, then `name` as typed, its control characters `shown`, then `rest`.
   void show(std::string_view text, std::string_view name = "", std::string_view rest = "");
-  // One line "print: <reason>" on standard error.
+  // One line "print: <reason>" on standard error, the reason `shown`.
   void explain(std::string_view reason);
   // The system's code for the first failed write to standard output; 0 if none.
   int error() const { return error_; }

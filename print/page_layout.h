@@ -54,6 +54,9 @@ class PageLayout {
   // (at most 64 line advances) with two lines to spare, as on a 66-line form.
   static constexpr int columns = 80;
   static constexpr int lines = 66;
+  // Counts lines below the sheet's top, one at most for each character, so
+  // it holds a count for any file a system can hold: none can overflow it.
+  using LineCount = long long;
 
   explicit PageLayout(SheetSink& sheets);
 
@@ -74,7 +77,7 @@ class PageLayout {
   // The rows anything is printed on, which a new sheet must blank.
   std::array<bool, lines> used_{};
   // Lines below the sheet's top: counted far past the sheet, never wrapping.
-  long long line_ = 0;
+  LineCount line_ = 0;
   int column_ = 0;
   // The group being read: placed once the next character shows it whole;
   // a printable ASCII character alone is held in `ascii_` instead.

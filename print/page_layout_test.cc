@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ios>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +292,21 @@ TEST(PageLayout, SheetsBreakAtFormFeedsAndPastTheLastLine) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(lay_out(c.characters), c.sheets) << widen_back(c.characters);
+}
+
+// Line feeds in a row are counted past any sheet: the count goes up by one
+// at most for each character, so it holds one for the longest file a system
+// can hold, where an int stopped at 2^31 (2 GiB of line feeds).
+TEST(PageLayout, LineFeedsInARowAreCountedForAnyFile) {
+  static_assert(std::numeric_limits<PageLayout::LineCount>::max() >=
+                std::numeric_limits<std::streamoff>::max());
+  static_assert(std::numeric_limits<PageLayout::LineCount>::max() >=
+                std::numeric_limits<std::int64_t>::max());
+  // 200 line feeds are 3 sheets of 66 lines and 2 more: the "x" goes on the
+  // fourth sheet's third line, and each sheet passed comes out blank.
+  const Rows blank = sheet({});
+  EXPECT_EQ(lay_out(std::u32string(200, U'\n') + U"x"),
+            (std::vector<Rows>{blank, blank, blank, sheet({{2, U"x"}})}));
 }
 
 TEST(PageLayout, FailedSheetStopsTheJob) {

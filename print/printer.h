@@ -13,6 +13,10 @@ class Printer : public ByteSink {
   // Withdraws a job cut short, where the printer can take it back, so that
   // nothing half-printed comes out.
   virtual void cancel() = 0;
+  // Withdraws the job when an interrupt ends the program, from the
+  // interrupt's own thread: it touches nothing the job's thread may be
+  // using. Nothing where a job ended that way is dropped anyway.
+  virtual void withdraw() {}
   // Why the last step failed, naming the printer.
   virtual std::string failure() const = 0;
 };

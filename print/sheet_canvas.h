@@ -13,6 +13,8 @@ class SheetCanvas : public SheetSink {
   virtual bool finish() = 0;
   // Withdraws a document cut short, so that nothing half-made is printed.
   virtual void cancel() = 0;
+  // As `Printer::withdraw`: from an interrupt's thread.
+  virtual void withdraw() {}
   // Why the last step failed, naming the printer.
   virtual std::string failure() const = 0;
 };

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -240,27 +241,20 @@ class SpoolerDocument : public ByteSink {
     if (job_id_ > 0 && !ended_) cancel();
   }
 
-  // Creates the job with `options` and opens its document of `format`.
+  // The job to make, with `options`, and its document of `format`: made now,
+  // or, when `at_first_byte`, when the document's first byte is ready. A job
+  // made early waits with no document while the file is read, and the
+  // spooler drops a job that waits too long.
   bool start(const std::string& title, const char* format,
-             const std::vector<cups_option_t>& options) {
-    if (!succeeded(cupsCreateDestJob(http_.get(), destination_.get(), info_.get(), &job_id_,
-                                     title.c_str(), static_cast<int>(options.size()),
-                                     const_cast<cups_option_t*>(options.data()))) ||
-        job_id_ <= 0) {
-      job_id_ = 0;
-      failure_ = label_ + ": " + cupsLastErrorString();
-      return false;
-    }
-    if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), job_id_, title.c_str(),
-                              format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
-      return true;
-    }
-    fail();
-    cancel();
-    return false;
+             const std::vector<cups_option_t>& options, bool at_first_byte) {
+    title_ = title;
+    format_ = format;
+    options_ = options;
+    return at_first_byte || open_job();
   }
 
   bool write(const unsigned char* bytes, std::size_t count) override {
+    if (!open_job()) return false;
     // A chunk that could not be sent is not always reported by the call
     // itself; the connection keeps the error.
     if (cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(bytes), count) ==
@@ -273,44 +267,122 @@ class SpoolerDocument : public ByteSink {
   }
 
   bool finish() {
+    if (!open_job()) return false;
     ended_ = true;
-    if (succeeded(cupsFinishDestDocument(http_.get(), destination_.get(), info_.get()))) {
-      return true;
+    // The document's end is the spooler's answer to it. The library's own
+    // finishing call keeps no error when that answer never comes (a spooler
+    // gone silent): its last error is then the job's creation, a success.
+    const std::string resource = "/printers/" + std::string(destination_->name);
+    ipp_t* const response = cupsGetResponse(http_.get(), resource.c_str());
+    const ipp_status_t status =
+        response != nullptr ? ippGetStatusCode(response) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    ippDelete(response);
+    if (response == nullptr || !succeeded(status)) {
+      fail(response == nullptr);
+      return false;
     }
-    fail();
-    return false;
+    return job_kept();
   }
 
   void cancel() {
     if (job_id_ <= 0) return;
     ended_ = true;
-    // The spooler drops a document whose connection goes before it is
-    // finished; the job around it is cancelled over a new connection.
+    // The job is cancelled over a new connection while its document's is
+    // still open: closed first, the spooler would abort the job for the
+    // document cut short before it read the cancel, and list it as failed.
+    withdraw();
     http_.reset();
+  }
+
+  // Cancels the job over a connection of its own, touching nothing the job's
+  // own thread uses: for an interrupt, which comes on another thread.
+  void withdraw() {
+    const int id = job_id_.exchange(0);
+    if (id <= 0) return;
     std::string unreachable;
     const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
-    if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), job_id_);
-    job_id_ = 0;
+    if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), id);
   }
 
   const std::string& label() const { return label_; }
   std::string failure() const { return failure_; }
 
  private:
+  // Makes the job and opens its document, once; false when that failed.
+  bool open_job() {
+    if (job_id_ > 0 || ended_) return job_id_ > 0;
+    int id = 0;
+    if (!succeeded(cupsCreateDestJob(http_.get(), destination_.get(), info_.get(), &id,
+                                     title_.c_str(), static_cast<int>(options_.size()),
+                                     options_.data())) ||
+        id <= 0) {
+      ended_ = true;
+      failure_ = label_ + ": " + cupsLastErrorString();
+      return false;
+    }
+    job_id_ = id;
+    if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), id, title_.c_str(),
+                              format_, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+      return true;
+    }
+    fail();
+    cancel();
+    return false;
+  }
+
+  // Whether the job the spooler has taken whole is still there to print:
+  // one the spooler aborted or someone cancelled meanwhile is not printed.
+  bool job_kept() {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 ("ipp://localhost/jobs/" + std::to_string(job_id_.load())).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-state");
+    ipp_t* const response = cupsDoRequest(http_.get(), request, "/jobs/");
+    ipp_attribute_t* const state =
+        response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+    const int value = state != nullptr ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    // A job the spooler no longer lists, or one it will not say, was taken
+    // whole: the answer above said so.
+    if (value == IPP_JSTATE_ABORTED) {
+      failure_ = label_ + ": the spooler aborted the job";
+      return false;
+    }
+    if (value == IPP_JSTATE_CANCELED) {
+      failure_ = label_ + ": the job was cancelled";
+      return false;
+    }
+    return true;
+  }
+
   // The connection's own error, when it has one, is the one that happened:
-  // the library's last error may be from an earlier request.
-  void fail() {
+  // the library's last error may be from an earlier request. `no_answer`:
+  // the spooler gave none, whatever the library last recorded.
+  void fail(bool no_answer = false) {
     int error = http_ != nullptr ? httpError(http_.get()) : 0;
     // The library reports the silence limit as a write that would block.
     if (error == EAGAIN || error == EWOULDBLOCK) error = ETIMEDOUT;
-    failure_ = label_ + ": " + (error != 0 ? std::strerror(error) : cupsLastErrorString());
+    if (error != 0) {
+      failure_ = label_ + ": " + std::strerror(error);
+    } else {
+      failure_ =
+          label_ + ": " +
+          (no_answer ? "the print spooler did not answer the job's end" : cupsLastErrorString());
+    }
   }
 
   Connection http_;
   Destination destination_;
   DestinationInfo info_;
   std::string label_;
-  int job_id_ = 0;
+  std::string title_;
+  const char* format_ = nullptr;
+  std::vector<cups_option_t> options_;
+  // Read by an interrupt's thread too.
+  std::atomic<int> job_id_ = 0;
   std::string failure_;
   bool ended_ = false;
 };
@@ -324,6 +396,7 @@ class RawJob : public Printer {
   }
   bool finish() override { return document_->finish(); }
   void cancel() override { document_->cancel(); }
+  void withdraw() override { document_->withdraw(); }
   std::string failure() const override { return document_->failure(); }
 
  private:
@@ -347,6 +420,7 @@ class PdfDocument : public SheetCanvas {
   bool finish() override { return sheets_->finish() && document_->finish(); }
   // What is drawn of it is never finished: it goes with the document.
   void cancel() override { document_->cancel(); }
+  void withdraw() override { document_->withdraw(); }
   // A document that could not be made says why; else the spooler's failure.
   std::string failure() const override {
     const std::string drawing = sheets_ != nullptr ? sheets_->failure() : "";
@@ -431,7 +505,7 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   auto document =
       std::make_unique<SpoolerDocument>(std::move(http), std::move(found), std::move(info), label);
   if (!drawn) {
-    if (!document->start(job_title, format, options)) {
+    if (!document->start(job_title, format, options, false)) {
       failure = document->failure();
       return nullptr;
     }
@@ -448,9 +522,8 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
     return nullptr;
   }
   pdf->draw_with(std::move(sheets));
-  if (!pdf->document().start(job_title, format, options)) {
-    failure = pdf->document().failure();
-    return nullptr;
-  }
+  // The job is made when the first sheet is drawn: the file is read through
+  // for its characters before that, for as long as a slow pipe takes.
+  pdf->document().start(job_title, format, options, true);
   return std::make_unique<DrawnPrinter>(std::move(pdf));
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "failing_streams.h"
 #include "page_stream_model.h"
 #include "private_spooler.h"
 #include "run_tool.h"
@@ -39,6 +41,8 @@ const std::string printed = "file has been PRINTED!\r\n";
 const std::string check_printer = "check printer.\r\n";
 // The IPP job state of a job held until it is released.
 constexpr int job_held = 4;
+constexpr int job_cancelled = 7;
+constexpr int job_aborted = 8;
 const fs::path pdf_printer = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 std::string find_on_path(const std::string& name) {
@@ -1110,6 +1114,205 @@ TEST_F(RenderedPrint, GridFillsThePrintableAreaOfEachPaper) {
     GTEST_SKIP() << "the PostScript printer's sheets were not read: gs is not installed "
                     "(Debian package ghostscript)";
   }
+}
+
+// A queue whose driver names no default paper is still one that renders:
+// the sheets are drawn on the library's default paper for it.
+TEST_F(RenderedPrint, QueueWithNoDefaultPaperIsDrawnOnTheLibrarysDefault) {
+  std::string driver = read_file(pdf_printer);
+  for (const char* keyword : {"*DefaultPageSize:", "*DefaultPageRegion:", "*DefaultImageableArea:",
+                              "*DefaultPaperDimension:"}) {
+    const std::size_t at = driver.find(keyword);
+    ASSERT_NE(at, std::string::npos) << keyword;
+    driver.erase(at, driver.find('\n', at) + 1 - at);
+  }
+  write_file(spooler->folder() / "no-default.ppd", driver);
+  FakePrinter& printer =
+      spooler->add_driver_queue("plain", {"-P", (spooler->folder() / "no-default.ppd").string()});
+  write_file(spooler->folder() / "long.txt", long_lines());
+  const std::string job = print_on(printer, "plain", "long.txt");
+  const std::string size = pdf_info(job, spooler->folder(), "Page size:");
+  EXPECT_TRUE(size.ends_with("(letter)") || size.ends_with("(A4)")) << size;
+}
+
+// `count` lines of 80 columns, each of its own: many sheets, and a PDF
+// that does not squeeze to nothing.
+std::string numbered_lines(int count) {
+  std::string file;
+  for (int line = 1; line <= count; ++line) {
+    std::string text = std::to_string(line);
+    for (int word = 0; text.size() < 80; ++word) {
+      text += ' ';
+      text += std::to_string(line * 7919 + word);
+    }
+    text.resize(80);
+    file += text;
+    file += "\r\n";
+  }
+  return file;
+}
+
+// A spooler that stops answering once it has the whole document, or part-way
+// through it: the job is not called printed, and the silence is the reason.
+TEST_F(RenderedPrint, SpoolerThatFallsSilentFailsADrawnJob) {
+  pdf_queue("office", "Letter");
+  write_file(spooler->folder() / "long.txt", long_lines());
+  {
+    const StallAtDocumentEnd stall(*spooler);
+    const ToolResult result =
+        run_tool(PRINT_PATH, print_run("office", "long.txt", {"CUPS_SERVER=" + stall.server()}));
+    EXPECT_TRUE(stall.stalled());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, check_printer);
+    EXPECT_EQ(result.err, "print: office: Connection timed out\r\n");
+  }
+  // Then in the middle: hung once the job is made, with sheets still to send.
+  write_file(spooler->folder() / "many.txt", numbered_lines(60 * 400));
+  const std::size_t before = spooler->jobs().size();
+  StartedTool print(PRINT_PATH, print_run("office", "many.txt"));
+  const bool made = eventually([&] { return spooler->jobs().size() > before; }, seconds(60));
+  spooler->hang();
+  const ToolResult result = print.finish();
+  spooler->resume();
+  EXPECT_TRUE(made);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err, "print: office: Connection timed out\r\n");
+}
+
+// A slow pipe on a queue that renders is read through before the first
+// sheet, for longer than the spooler lets a job wait for its document: the
+// job is made with that sheet, so the spooler never drops it.
+TEST_F(RenderedPrint, SlowPipeOutlastsTheSpoolersWaitForADocument) {
+  spooler.emplace(seconds(1));
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const fs::path fifo = spooler->folder() / "slow.pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  StartedTool print(PRINT_PATH, print_run("office", "slow.pipe"));
+  const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string first = "first line\r\n";
+  const std::string last = "last line\r\n";
+  EXPECT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  const bool waiting = eventually([&] { return reading(print, fifo); }, seconds(30));
+  // A job made now with no document, and waited for until the spooler drops
+  // it: a job print had made before it would be dropped by then too.
+  const int probe = spooler->make_job_without_document("office");
+  const auto state_of = [&](int id) {
+    for (const SpoolerJob& job : spooler->jobs()) {
+      if (job.id == id) return job.state;
+    }
+    return 0;
+  };
+  const bool dropped = eventually([&] { return state_of(probe) == job_aborted; }, seconds(120));
+  EXPECT_EQ(write(feed, last.data(), last.size()), static_cast<ssize_t>(last.size()));
+  close(feed);
+  const ToolResult result = print.finish();
+  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, printed);
+  const std::vector<SpoolerJob> jobs = spooler->jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_NE(jobs.back().state, job_aborted);
+  const std::vector<std::string> sent =
+      printer.wait_for_settled_jobs(1, milliseconds(500), seconds(60));
+  ASSERT_EQ(sent.size(), 1u);
+  const std::optional<Sheets> sheets = pdf_sheets(sent[0], spooler->folder(), letter_pitch);
+  ASSERT_TRUE(sheets.has_value());
+  EXPECT_EQ(*sheets, (Sheets{{"first line", "last line"}}));
+}
+
+// The file is read twice on a queue that renders: once for its characters,
+// once for its sheets. A file that is not the same the second time is not
+// printed, whatever it became: the reason, and the job withdrawn.
+TEST_F(RenderedPrint, FileChangedBetweenTheReadingsIsNotPrinted) {
+  // The spooler waits long for a job's document here: a slow run (under
+  // memcheck) draws its sheets for longer than the usual second.
+  spooler.emplace(seconds(600));
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const std::string content = numbered_lines(60 * 800);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"shrunk", [&](const fs::path& path) { fs::resize_file(path, 100000); }},
+      {"grown",
+       [&](const fs::path& path) {
+         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         EXPECT_EQ(write(fd, "more\r\n", 6), 6);
+         close(fd);
+       }},
+      {"changed at its end",
+       [&](const fs::path& path) {
+         const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+         EXPECT_EQ(pwrite(fd, "CHANGED", 7, static_cast<off_t>(content.size() - 9)), 7);
+         close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.name) + ".txt";
+    const fs::path path = spooler->folder() / name;
+    write_file(path, content);
+    const std::size_t before = spooler->jobs().size();
+    StartedTool print(PRINT_PATH, print_run("office", name));
+    // The job is made at the first sheet, in the second reading: held there
+    // while the file changes, with most of the file still to read.
+    const bool made = eventually([&] { return spooler->jobs().size() > before; }, seconds(60));
+    spooler->hang();
+    c.change(path);
+    spooler->resume();
+    const ToolResult result = print.finish();
+    EXPECT_TRUE(made) << c.name;
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, "couldn't read " + name + ".\r\n") << c.name;
+    EXPECT_EQ(result.err, "print: " + name +
+                              ": the file changed while it was printed: it is read twice, once "
+                              "for its characters, and the readings differ\r\n")
+        << c.name;
+    const std::vector<SpoolerJob> jobs = spooler->jobs();
+    ASSERT_EQ(jobs.size(), before + 1) << c.name;
+    EXPECT_EQ(jobs.back().state, job_cancelled) << c.name;
+  }
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_FALSE(printer.received_anything());
+}
+
+// Noncharacters are well-formed UTF-8 that the PDF cannot hold: each is
+// drawn as the replacement character in its own column, and a name with one
+// titles the document with the replacement in its place.
+TEST_F(RenderedPrint, NoncharactersAreDrawnAsTheReplacementCharacter) {
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  // U+FDD0, U+FDEF, U+FFFE, U+FFFF, U+1FFFF and U+10FFFE, between letters.
+  const std::string file =
+      "a\xef\xb7\x90"
+      "b\xef\xb7\xaf"
+      "c\xef\xbf\xbe"
+      "d\xef\xbf\xbf"
+      "e\xf0\x9f\xbf\xbf"
+      "f\xf4\x8f\xbf\xbeg|\r\n";
+  const std::string name =
+      "non\xef\xb7\x90"
+      "char.txt";
+  write_file(spooler->folder() / name, file);
+  const std::optional<Sheets> sheets =
+      pdf_sheets(print_on(printer, "office", name), spooler->folder(), letter_pitch);
+  ASSERT_TRUE(sheets.has_value());
+  const std::string replacement = "\xef\xbf\xbd";
+  const std::string row = "a" + replacement + "b" + replacement + "c" + replacement + "d" +
+                          replacement + "e" + replacement + "f" + replacement + "g|";
+  EXPECT_EQ(*sheets, (Sheets{{row}}));
+  const std::vector<SpoolerJob> jobs = spooler->jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  write_file(spooler->folder() / "titled.pdf", spooler->document(jobs[0].id));
+  ASSERT_EQ(run_helper_into({find_on_path("pdfinfo"), (spooler->folder() / "titled.pdf").string()},
+                            spooler->folder() / "titled.txt"),
+            0);
+  const std::string info = read_file(spooler->folder() / "titled.txt");
+  const std::size_t title = info.find("Title:");
+  ASSERT_NE(title, std::string::npos) << info;
+  const std::size_t begin = info.find_first_not_of(' ', title + 6);
+  EXPECT_EQ(info.substr(begin, info.find('\n', begin) - begin), "non" + replacement + "char.txt");
 }
 
 }  // namespace

@@ -217,4 +217,53 @@ TEST_F(PrintRun, FullConsoleIsReported) {
   EXPECT_EQ(result.err, std::string("print: write error: ") + DISK_FULL_TEXT + "\r\n");
 }
 
+// Whether `program` holds `path` open.
+bool holds_open(const StartedTool& program, const fs::path& path) {
+  std::error_code error;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(program.pid()) + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// Two jobs to one capture file at once: the second waits until the first
+// is done, and goes after it whole, as a printer takes one job after another.
+TEST_F(PrintRun, SecondJobToACaptureFileWaitsForTheFirst) {
+  const fs::path input = folder.path() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string first = "first\r\n";
+  ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  ToolRun first_run;
+  first_run.args = {input.string()};
+  first_run.directory = folder.path();
+  first_run.environment = {"PRN=capture.prn"};
+  StartedTool first_job(PRINT_PATH, first_run);
+  const bool first_begun =
+      eventually([&] { return read_file(capture()) == margin + first; }, std::chrono::seconds(30));
+
+  ToolRun second_run = first_run;
+  second_run.args = {"letter.txt"};
+  StartedTool second_job(PRINT_PATH, second_run);
+  const bool second_waiting =
+      eventually([&] { return holds_open(second_job, capture()); }, std::chrono::seconds(30));
+  // Time for a second job that did not wait to have written: it would be
+  // inside the first. The outcome below does not hang on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string rest = "rest\r\n";
+  EXPECT_EQ(write(feed, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(feed);
+  const ToolResult first_result = first_job.finish();
+  const ToolResult second_result = second_job.finish();
+  EXPECT_TRUE(first_begun);
+  EXPECT_TRUE(second_waiting);
+  EXPECT_EQ(first_result.status, 0) << first_result.err;
+  EXPECT_EQ(second_result.status, 0) << second_result.err;
+  EXPECT_EQ(second_result.out, printed);
+  EXPECT_EQ(read_file(capture()),
+            margin + "first\r\nrest\r\n" + margin + "Dear   all,\r\nhello.\r\n");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -271,6 +272,22 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
   EXPECT_FALSE(alpha->received_anything() || beta->received_anything());
 }
 
+// The user's default destination, an instance, is named as they saved it.
+TEST_F(PrintSpooler, DefaultInstanceIsNamedAsSaved) {
+  if (usual_device_opens()) GTEST_SKIP() << "a printer device on this machine comes first";
+  spooler->set_default("alpha");
+  spooler->save_options("beta/held", {"job-hold-until=indefinite"});
+  spooler->set_user_default("beta/held");
+  spooler->reject_jobs("beta");
+  const ToolResult result = print({"letter.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_TRUE(
+      result.err.ends_with("print: beta/held: Destination \"beta\" is not accepting jobs.\r\n"))
+      << result.err;
+  EXPECT_TRUE(spooler->jobs().empty());
+}
+
 TEST_F(PrintSpooler, MissingFileMakesNoJob) {
   spooler->set_default("alpha");
   const ToolResult result = print({"nosuch.txt"}, {"LPDEST=alpha"});
@@ -318,9 +335,9 @@ TEST_F(PrintSpooler, ReadFailurePartWayCancelsTheJob) {
 }
 
 // On a queue that renders the file is read through for its characters
-// before the first sheet: a read that fails there cancels the job, which
-// never had a page.
-TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
+// before the first sheet, and the job is made with that sheet: a read that
+// fails before it leaves no job at all.
+TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetMakesNoDrawnJob) {
   FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
   const FailingTerminalRun run = print_failing_terminal(*this, "laser");
   ASSERT_TRUE(run.reached_read);
@@ -329,30 +346,42 @@ TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetCancelsADrawnJob) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "couldn't read " + terminal + ".\r\n");
   EXPECT_EQ(result.err, "print: " + terminal + ": Input/output error\r\n");
-  expect_ended_unprinted(*spooler, laser, job_cancelled);
+  EXPECT_TRUE(spooler->jobs().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(laser.received_anything());
 }
 
+// Ctrl-C, or a request to end, with the job open: the program ends by the
+// signal, as before, and withdraws the job first rather than leaving it for
+// the spooler to drop after its timeout.
 TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
-  const fs::path input = spooler->folder() / "input.pipe";
-  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-  // Held open both ways, so that the program's open does not wait and its
-  // reads wait for more after the first block.
-  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(feed, 0);
-  const std::string block(65536, 'x');
-  ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const std::string name = "input" + std::to_string(signal_number) + ".pipe";
+    const fs::path input = spooler->folder() / name;
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    // Held open both ways, so that the program's open does not wait and its
+    // reads wait for more after the first block.
+    const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string block(65536, 'x');
+    ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
 
-  StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
-  // Ctrl-C comes with the job open and its first block on the way.
-  const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
-  kill(print.pid(), SIGINT);
-  const ToolResult result = print.finish();
-  close(feed);
-  ASSERT_TRUE(waiting);
-  EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_EQ(result.out, "");
-  // The spooler drops the job whose document never finished.
-  expect_ended_unprinted(*spooler, *alpha, job_aborted);
+    StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
+    // The signal comes with the job open and its first block on the way.
+    const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
+    kill(print.pid(), signal_number);
+    const ToolResult result = print.finish();
+    close(feed);
+    ASSERT_TRUE(waiting) << name;
+    EXPECT_EQ(result.signal, signal_number) << name;
+    EXPECT_EQ(result.out, "") << name;
+    // Cancelled by the program before it ended.
+    std::vector<SpoolerJob> jobs = spooler->jobs();
+    ASSERT_FALSE(jobs.empty()) << name;
+    EXPECT_EQ(jobs.back().state, job_cancelled) << name;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(alpha->received_anything());
 }
 
 // A spooler that stops taking the job is given up after a silence, rather
@@ -386,6 +415,102 @@ TEST_F(PrintSpooler, HungSpoolerFailsTheJob) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, check_printer);
   EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");
+  // Ended unprinted once the spooler wakes (cancelled, or dropped for the
+  // document cut short, whichever it reads first), not left to its timeout.
+  std::vector<SpoolerJob> jobs;
+  EXPECT_TRUE(eventually(
+      [&] {
+        jobs = spooler->jobs();
+        return jobs.size() == 1 && jobs[0].state >= job_cancelled;
+      },
+      seconds(60)));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].state == job_cancelled || jobs[0].state == job_aborted) << jobs[0].state;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(alpha->received_anything());
+}
+
+// Ctrl-C while a file is read through for its characters, before the first
+// sheet: no job was made, and none is left waiting for a document.
+TEST_F(PrintSpooler, InterruptBeforeTheFirstSheetLeavesNoJob) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  const fs::path input = spooler->folder() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "text\r\n", 6), 6);
+  StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=laser"}));
+  const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
+  kill(print.pid(), SIGINT);
+  const ToolResult result = print.finish();
+  close(feed);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(result.signal, SIGINT);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(laser.received_anything());
+}
+
+// A spooler that stops answering once it has the whole document: the job's
+// end is never answered, and the job is not called printed.
+TEST_F(PrintSpooler, SpoolerSilentAtTheDocumentsEndFailsTheJob) {
+  const StallAtDocumentEnd stall(*spooler);
+  const ToolResult result =
+      print({"letter.txt"}, {"LPDEST=alpha", "CUPS_SERVER=" + stall.server()});
+  EXPECT_TRUE(stall.stalled());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, check_printer);
+  EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");
+}
+
+// Names, destinations, folders and the spooler's reasons reach the terminal
+// with their control characters shown, so that none acts on it, and a line
+// end in a name ends no line; the rest of each is as typed.
+TEST_F(PrintSpooler, ControlCharactersInMessagesCannotActOnTheTerminal) {
+  spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  // A FIFO is copied aside for its second reading on a queue that renders.
+  const fs::path input = spooler->folder() / "input.pipe";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "text\r\n", 6), 6);
+  const std::string socket_path = (spooler->folder() / "no\x1b[2Jspooler").string();
+  const std::string socket_shown = (spooler->folder() / "no\\033[2Jspooler").string();
+  const struct {
+    std::string name;
+    std::vector<std::string> variables;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"red\x1b[31m\nline.txt",
+       {"LPDEST=alpha"},
+       "couldn't open red\\033[31m\\012line.txt for reading.\r\n",
+       "print: red\\033[31m\\012line.txt: No such file or directory\r\n"},
+      {"letter.txt",
+       {"LPDEST=x\x1b]0;owned\x07"},
+       check_printer,
+       "print: x\\033]0;owned\\007: The printer or class does not exist.\r\n"},
+      {"letter.txt",
+       {"LPDEST=alpha", "CUPS_SERVER=" + socket_path},
+       check_printer,
+       "print: alpha: no print spooler is running at " + socket_shown +
+           " (No such file or directory)\r\n"},
+      {"input.pipe",
+       {"LPDEST=laser", "TMPDIR=/nonexistent\x1b[31m"},
+       "couldn't read input.pipe.\r\n",
+       "print: temporary copy in /nonexistent\\033[31m: No such file or directory\r\n"},
+  };
+  for (const auto& c : cases) {
+    // A wrapper (the memcheck one) needs a temporary folder that is there.
+    const bool own_folder = c.variables.back().starts_with("TMPDIR=");
+    if (own_folder && std::getenv("TOOL_WRAPPER") != nullptr) continue;
+    const ToolResult result = print({c.name}, c.variables);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  close(feed);
+  EXPECT_TRUE(spooler->jobs().empty());
 }
 
 }  // namespace

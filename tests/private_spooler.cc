@@ -186,7 +186,8 @@ std::string PrivateSpooler::missing_tools() {
          "; Debian packages cups and cups-client)";
 }
 
-PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
+PrivateSpooler::PrivateSpooler(std::chrono::seconds document_wait)
+    : socket_(folder_.path() / "spooler.sock") {
   const fs::path& root = folder_.path();
   // The scheduler's backends run as another user and must reach the spool.
   fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -203,9 +204,11 @@ PrivateSpooler::PrivateSpooler() : socket_(folder_.path() / "spooler.sock") {
                                       "Browsing Off\n"
                                       "WebInterface No\n"
                                       "LogLevel warn\n"
-                                      // A job whose document never arrives is dropped after a
-                                      // second, not a quarter of an hour.
-                                      "MultipleOperationTimeout 1\n"
+                                      // A job whose document never arrives is dropped soon, not
+                                      // after a quarter of an hour.
+                                      "MultipleOperationTimeout " +
+                                      std::to_string(document_wait.count()) +
+                                      "\n"
                                       // What each job was handed stays to be read.
                                       "PreserveJobFiles Yes\n"
                                       "<Location />\n"
@@ -284,6 +287,11 @@ void PrivateSpooler::set_default(const std::string& name) {
   if (client({"lpadmin", "-d", name}) != 0) throw std::runtime_error("lpadmin -d failed");
 }
 
+void PrivateSpooler::set_user_default(const std::string& destination) {
+  if (client({"lpoptions", "-d", destination}) != 0)
+    throw std::runtime_error("lpoptions -d failed");
+}
+
 void PrivateSpooler::reject_jobs(const std::string& name) {
   if (client({"cupsreject", name}) != 0) throw std::runtime_error("cupsreject failed");
 }
@@ -314,6 +322,16 @@ std::vector<SpoolerJob> PrivateSpooler::jobs() const {
   return jobs;
 }
 
+int PrivateSpooler::make_job_without_document(const std::string& queue) const {
+  http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                              10000, nullptr);
+  if (http == nullptr) throw std::runtime_error("cannot reach the private spooler");
+  const int id = cupsCreateJob(http, queue.c_str(), "no document", 0, nullptr);
+  httpClose(http);
+  if (id <= 0) throw std::runtime_error("cannot make a job on " + queue);
+  return id;
+}
+
 std::string PrivateSpooler::document(int id) const {
   std::string name = std::to_string(id);
   name.insert(0, name.size() < 5 ? 5 - name.size() : 0, '0');
@@ -330,4 +348,93 @@ void PrivateSpooler::save_options(const std::string& destination,
   if (client(command) != 0) {
     throw std::runtime_error("lpoptions failed: " + read_file(folder_.path() / "client.log"));
   }
+}
+
+namespace {
+
+int connect_to(const fs::path& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool send_all(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t sent = send(fd, bytes, count, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    bytes += sent;
+    count -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+}  // namespace
+
+StallAtDocumentEnd::StallAtDocumentEnd(const PrivateSpooler& spooler)
+    : spooler_(spooler), socket_(spooler.folder() / "stall.sock") {
+  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("stalling way to the spooler: cannot listen at " + socket_.string());
+  }
+  server_ = std::thread([this] { serve(); });
+}
+
+StallAtDocumentEnd::~StallAtDocumentEnd() {
+  close(stop_[1]);
+  server_.join();
+  for (std::thread& relay : relays_) relay.join();
+  close(stop_[0]);
+  close(listener_);
+  spooler_.resume();
+}
+
+void StallAtDocumentEnd::serve() {
+  for (;;) {
+    pollfd waiting[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(waiting, 2, -1) < 0 || waiting[1].revents != 0) return;
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    const std::lock_guard lock(mutex_);
+    relays_.emplace_back([this, client] { relay(client); });
+  }
+}
+
+void StallAtDocumentEnd::relay(int client) {
+  const int server = connect_to(spooler_.socket());
+  // The end of a chunked request: the last chunk's line end, then the empty chunk.
+  const std::string end = "\r\n0\r\n\r\n";
+  std::string tail;
+  while (server >= 0) {
+    pollfd ready[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (poll(ready, 3, -1) < 0 || ready[2].revents != 0) break;
+    char buffer[65536];
+    if (ready[0].revents != 0) {
+      const ssize_t count = recv(client, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      tail = (tail + std::string(buffer, static_cast<std::size_t>(count)));
+      tail.erase(0, tail.size() > end.size() ? tail.size() - end.size() : 0);
+      if (!stalled_ && tail == end) {
+        spooler_.hang();
+        stalled_ = true;
+      }
+      if (!send_all(server, buffer, static_cast<std::size_t>(count))) break;
+    }
+    if (ready[1].revents != 0) {
+      const ssize_t count = recv(server, buffer, sizeof buffer, 0);
+      if (count <= 0 || !send_all(client, buffer, static_cast<std::size_t>(count))) break;
+    }
+  }
+  close(client);
+  if (server >= 0) close(server);
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -66,7 +67,10 @@ class PrivateSpooler {
   // Why the spooler cannot run on this machine, or empty when it can.
   static std::string missing_tools();
 
-  PrivateSpooler();
+  // `document_wait` is how long a job made with no document yet waits for
+  // one before the scheduler aborts it (its MultipleOperationTimeout):
+  // short, so that a job left so is dropped within the test.
+  explicit PrivateSpooler(std::chrono::seconds document_wait = std::chrono::seconds(1));
   ~PrivateSpooler();
   PrivateSpooler(const PrivateSpooler&) = delete;
   PrivateSpooler& operator=(const PrivateSpooler&) = delete;
@@ -83,10 +87,16 @@ class PrivateSpooler {
   FakePrinter& add_driver_queue(const std::string& name,
                                 const std::vector<std::string>& driver_options);
   void set_default(const std::string& name);
+  // Makes `destination` ("queue" or "queue/instance") the user's own
+  // default, saved in their options as the spooler's client saves it.
+  void set_user_default(const std::string& destination);
   void reject_jobs(const std::string& name);
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
+  // Makes a job on `queue` and hands it no document, as a client that is
+  // slow to send one does; its id.
+  int make_job_without_document(const std::string& queue) const;
   // The document of job `id` as the spooler was handed it: it keeps every
   // job's files.
   std::string document(int id) const;
@@ -96,6 +106,8 @@ class PrivateSpooler {
   // Stops the scheduler where it is, as a hung one stands, and lets it go on.
   void hang() const;
   void resume() const;
+  // The socket the scheduler listens on.
+  const std::filesystem::path& socket() const { return socket_; }
 
  private:
   // Runs a spooler client command against this spooler; its status.
@@ -106,6 +118,36 @@ class PrivateSpooler {
   std::filesystem::path socket_;
   pid_t scheduler_ = -1;
   std::map<std::string, std::unique_ptr<FakePrinter>> printers_;
+};
+
+// A way to the private spooler that passes every byte both ways until a
+// client ends a document (a request's last, empty chunk): the spooler is
+// then stopped, as one that hangs at that moment stands, and the end goes
+// on to it. The spooler's own silence limit, not the test's, ends the wait.
+class StallAtDocumentEnd {
+ public:
+  explicit StallAtDocumentEnd(const PrivateSpooler& spooler);
+  ~StallAtDocumentEnd();
+  StallAtDocumentEnd(const StallAtDocumentEnd&) = delete;
+  StallAtDocumentEnd& operator=(const StallAtDocumentEnd&) = delete;
+
+  // The server for a client's CUPS_SERVER.
+  std::string server() const { return socket_.string(); }
+  // Whether a document has ended, and the spooler been stopped.
+  bool stalled() const { return stalled_; }
+
+ private:
+  void serve();
+  void relay(int client);
+
+  const PrivateSpooler& spooler_;
+  std::filesystem::path socket_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  std::atomic<bool> stalled_ = false;
+  std::mutex mutex_;
+  std::vector<std::thread> relays_;
+  std::thread server_;
 };
 
 #endif  // TESTS_PRIVATE_SPOOLER_H_
