@@ -144,7 +144,7 @@ TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
     char buffer[100];
     while (received.size() < 100) {
       pollfd ready{reader, POLLIN, 0};
-      if (poll(&ready, 1, 20000) <= 0) break;
+      if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
       const ssize_t count = read(reader, buffer, sizeof buffer);
       if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
     }
@@ -207,7 +207,7 @@ TEST_F(PrintRun, PrinterThatTakesPartOfABlockGetsTheRestNext) {
   int stops_in_write = 0;
   for (int reads = 1;; ++reads) {
     pollfd ready{reader, POLLIN, 0};
-    if (poll(&ready, 1, 20000) <= 0) break;
+    if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
     char bytes[7];
     const ssize_t count = read(reader, bytes, sizeof bytes);
     if (count == 0) break;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -42,6 +43,16 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::ofstream file(path, std::ios::binary);
   file << content;
+}
+
+double time_scale() {
+  double scale = 1;
+  for (const char* name : {"TOOL_SLOWDOWN", "TEST_TIME_SCALE"}) {
+    const char* value = std::getenv(name);
+    // A factor below 1 would shorten the limits the cases were written with.
+    if (value != nullptr) scale *= std::max(1.0, std::strtod(value, nullptr));
+  }
+  return scale;
 }
 
 std::vector<std::string> tool_command(const std::string& program) {
@@ -103,6 +114,8 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
+  // Worked out before the fork: the child calls nothing that may allocate.
+  const unsigned hang_limit = scaled_seconds(std::chrono::seconds(60));
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
@@ -126,7 +139,7 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
         _exit(126);
       }
     }
-    alarm(60);
+    alarm(hang_limit);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -51,5 +51,5 @@ if(Python3_FOUND)
   add_test(NAME schedule_model
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py ${amortize_program} 200)
   set_tests_properties(schedule_model PROPERTIES LABELS end_to_end TIMEOUT 300
-    ${end_to_end_properties})
+    ${test_slot} ${end_to_end_properties})
 endif()
