@@ -1,5 +1,6 @@
 #include "number.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -68,4 +69,93 @@ double read_number(std::string_view line) {
   // above, so its wider grammar (hexadecimal, inf, nan) never comes into play.
   const std::string text(line.substr(start, position - start));
   return std::strtod(text.c_str(), nullptr);
+}
+
+namespace {
+// Past every double's range, however many digits the line folded.
+constexpr long long exponent_limit = 1'000'000'000'000'000;
+}  // namespace
+
+void NumberText::add_digit(char digit, bool in_fraction) {
+  any_digit_ = true;
+  if (digits_.empty() && digit == '0') {
+    // A leading zero: only its place counts.
+    if (in_fraction) --scale_;
+    return;
+  }
+  if (digits_.size() < kept_digits) {
+    digits_ += digit;
+    if (in_fraction) --scale_;
+    return;
+  }
+  if (digit != '0') dropped_nonzero_ = true;
+  if (!in_fraction) ++scale_;
+}
+
+// The states follow read_number's grammar byte for byte.
+void NumberText::add(char byte) {
+  const bool digit = is_digit(byte);
+  switch (part_) {
+    case Part::blanks:
+      if (byte == ' ' || byte == '\t') return;
+      if (byte == '+' || byte == '-') {
+        negative_ = byte == '-';
+        part_ = Part::sign;
+        return;
+      }
+      [[fallthrough]];
+    case Part::sign:
+    case Part::integer:
+      if (digit) {
+        add_digit(byte, false);
+        part_ = Part::integer;
+      } else if (byte == '.') {
+        part_ = Part::point;
+      } else {
+        part_ = part_ == Part::integer && (byte == 'e' || byte == 'E') ? Part::e : Part::done;
+      }
+      return;
+    case Part::point:
+    case Part::fraction:
+      if (digit) {
+        add_digit(byte, true);
+        part_ = Part::fraction;
+      } else {
+        part_ = any_digit_ && (byte == 'e' || byte == 'E') ? Part::e : Part::done;
+      }
+      return;
+    case Part::e:
+      if (byte == '+' || byte == '-') {
+        exponent_negative_ = byte == '-';
+        part_ = Part::e_sign;
+        return;
+      }
+      [[fallthrough]];
+    case Part::e_sign:
+    case Part::exponent:
+      if (digit) {
+        exponent_counts_ = true;
+        exponent_ = std::min(exponent_ * 10 + (byte - '0'), exponent_limit);
+        part_ = Part::exponent;
+      } else {
+        part_ = Part::done;
+      }
+      return;
+    case Part::done:
+      return;
+  }
+}
+
+std::string NumberText::text() const {
+  if (!any_digit_) return "";
+  std::string text = negative_ ? "-" : "";
+  if (digits_.empty()) return text + "0";
+  text += digits_;
+  long long power = scale_;
+  if (dropped_nonzero_) {
+    text += '1';
+    --power;
+  }
+  if (exponent_counts_) power += exponent_negative_ ? -exponent_ : exponent_;
+  return text + "e" + std::to_string(power);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,8 +120,9 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
-    const int input = open(input_path.c_str(), O_RDONLY);
-    const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int blocking = run.nonblocking ? O_NONBLOCK : 0;
+    const int input = open(input_path.c_str(), O_RDONLY | blocking);
+    const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | blocking, 0644);
     const int error = open(error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (input < 0 || output < 0 || error < 0) _exit(126);
     dup2(input, STDIN_FILENO);
@@ -154,12 +156,14 @@ StartedTool::~StartedTool() {
 
 ToolResult StartedTool::finish() {
   int wait_status = 0;
-  while (waitpid(child_, &wait_status, 0) < 0) {
+  rusage usage{};
+  while (wait4(child_, &wait_status, 0, &usage) < 0) {
   }
   child_ = -1;
   ToolResult result;
   result.out = capture_output_ ? read_file(output_path_) : "";
   result.err = read_file(error_path_);
+  result.peak_memory_kb = usage.ru_maxrss;
   if (WIFEXITED(wait_status)) {
     result.status = WEXITSTATUS(wait_status);
   } else {

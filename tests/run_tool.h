@@ -26,8 +26,9 @@ class TempDir {
 struct ToolResult {
   std::string out;
   std::string err;
-  int status;      // the exit status, or -1 when a signal ended the program
-  int signal = 0;  // the signal that ended it
+  int status;               // the exit status, or -1 when a signal ended the program
+  int signal = 0;           // the signal that ended it
+  long peak_memory_kb = 0;  // its largest resident size (getrusage's ru_maxrss)
 };
 
 struct ToolRun {
@@ -41,6 +42,9 @@ struct ToolRun {
   bool close_input = false;   // start the program with standard input closed
   bool close_output = false;  // ... or with standard output closed
   bool close_error = false;   // ... or with standard error closed
+  // Standard input and output opened non-blocking, as some callers hand
+  // them over: a read or write that would wait fails with EAGAIN instead.
+  bool nonblocking = false;
   // Start it as an unprivileged user when the tests run as root, so that
   // file permissions apply to it.
   bool unprivileged = false;
