@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_tool.h"
@@ -347,6 +349,40 @@ TEST_F(JobControlRun, SuspendAndResumeAtKeyWait) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
             read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
+}
+
+// Stop and continue signals without pause through whole runs, as a storm
+// of Ctrl-Z and fg would send them: one may come while the key read puts
+// the terminal back, and still the terminal is as it was found afterwards.
+TEST_F(JobControlRun, StopSignalStormLeavesTheTerminalAsItWas) {
+  for (int run = 1; run <= 5; ++run) {
+    if (child_ < 0) start(true);
+    ASSERT_TRUE(wait_for("Y or N ? ")) << run;
+    const pid_t program = tcgetpgrp(master_);
+    ASSERT_GT(program, 0) << run;
+    std::atomic<bool> finished = false;
+    std::thread storm([&] {
+      while (!finished) {
+        kill(-program, SIGTSTP);
+        kill(-program, SIGCONT);
+      }
+      kill(-program, SIGCONT);
+    });
+    type("n1000\r12\r500\r");
+    const bool done = wait_for("Done.");
+    const int status = wait_status();
+    finished = true;
+    storm.join();
+    // A program that a signal ended shows as status 126 of its parent.
+    ASSERT_TRUE(done) << run << ", wait status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run;
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_TRUE(same_settings(before_, after)) << run;
+    EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
+              read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"))
+        << run;
+  }
 }
 
 }  // namespace
