@@ -7,5 +7,8 @@ target_link_options(console_probe PRIVATE -municode)
 # Serves a command a file that is a named pipe of Windows' own.
 add_executable(pipe_feed pipe_feed.cc)
 target_link_options(pipe_feed PRIVATE -municode)
-set_target_properties(console_probe pipe_feed PROPERTIES
+# Hands a command Ctrl-Break, which a test cannot send through wine itself.
+add_executable(ctrl_break ctrl_break.cc)
+target_link_options(ctrl_break PRIVATE -municode)
+set_target_properties(console_probe pipe_feed ctrl_break PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})
