@@ -351,9 +351,11 @@ TEST_F(JobControlRun, SuspendAndResumeAtKeyWait) {
             read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
 }
 
-// Stop and continue signals without pause through whole runs, as a storm
-// of Ctrl-Z and fg would send them: one may come while the key read puts
-// the terminal back, and still the terminal is as it was found afterwards.
+// Stop and continue signals without pause through the key read, as a storm
+// of Ctrl-Z and fg would send them: one may come while the read puts the
+// terminal back, and still the terminal is as it was found once the run
+// ends. The storm ends once the next question shows: at the program's exit
+// it would also stop the leak checker of a sanitizer build at its work.
 TEST_F(JobControlRun, StopSignalStormLeavesTheTerminalAsItWas) {
   for (int run = 1; run <= 5; ++run) {
     if (child_ < 0) start(true);
@@ -369,10 +371,11 @@ TEST_F(JobControlRun, StopSignalStormLeavesTheTerminalAsItWas) {
       kill(-program, SIGCONT);
     });
     type("n1000\r12\r500\r");
-    const bool done = wait_for("Done.");
-    const int status = wait_status();
+    const bool asked_amount = wait_for("What is the amount of the loan ? ");
     finished = true;
     storm.join();
+    const bool done = asked_amount && wait_for("Done.");
+    const int status = wait_status();
     // A program that a signal ended shows as status 126 of its parent.
     ASSERT_TRUE(done) << run << ", wait status " << status;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run;
