@@ -95,53 +95,53 @@ void NumberText::add_digit(char digit, bool in_fraction) {
 // The states follow read_number's grammar byte for byte.
 void NumberText::add(char byte) {
   const bool digit = is_digit(byte);
-  switch (part_) {
-    case Part::blanks:
+  switch (stage_) {
+    case Stage::blanks:
       if (byte == ' ' || byte == '\t') return;
       if (byte == '+' || byte == '-') {
         negative_ = byte == '-';
-        part_ = Part::sign;
+        stage_ = Stage::sign;
         return;
       }
       [[fallthrough]];
-    case Part::sign:
-    case Part::integer:
+    case Stage::sign:
+    case Stage::integer:
       if (digit) {
         add_digit(byte, false);
-        part_ = Part::integer;
+        stage_ = Stage::integer;
       } else if (byte == '.') {
-        part_ = Part::point;
+        stage_ = Stage::point;
       } else {
-        part_ = part_ == Part::integer && (byte == 'e' || byte == 'E') ? Part::e : Part::done;
+        stage_ = stage_ == Stage::integer && (byte == 'e' || byte == 'E') ? Stage::e : Stage::done;
       }
       return;
-    case Part::point:
-    case Part::fraction:
+    case Stage::point:
+    case Stage::fraction:
       if (digit) {
         add_digit(byte, true);
-        part_ = Part::fraction;
+        stage_ = Stage::fraction;
       } else {
-        part_ = any_digit_ && (byte == 'e' || byte == 'E') ? Part::e : Part::done;
+        stage_ = any_digit_ && (byte == 'e' || byte == 'E') ? Stage::e : Stage::done;
       }
       return;
-    case Part::e:
+    case Stage::e:
       if (byte == '+' || byte == '-') {
         exponent_negative_ = byte == '-';
-        part_ = Part::e_sign;
+        stage_ = Stage::e_sign;
         return;
       }
       [[fallthrough]];
-    case Part::e_sign:
-    case Part::exponent:
+    case Stage::e_sign:
+    case Stage::exponent:
       if (digit) {
         exponent_counts_ = true;
         exponent_ = std::min(exponent_ * 10 + (byte - '0'), exponent_limit);
-        part_ = Part::exponent;
+        stage_ = Stage::exponent;
       } else {
-        part_ = Part::done;
+        stage_ = Stage::done;
       }
       return;
-    case Part::done:
+    case Stage::done:
       return;
   }
 }

@@ -39,10 +39,10 @@ class NumberText {
   static constexpr std::size_t kept_digits = 800;
 
  private:
-  enum class Part { blanks, sign, integer, point, fraction, e, e_sign, exponent, done };
+  enum class Stage { blanks, sign, integer, point, fraction, e, e_sign, exponent, done };
   void add_digit(char digit, bool in_fraction);
 
-  Part part_ = Part::blanks;
+  Stage stage_ = Stage::blanks;
   bool negative_ = false;
   bool any_digit_ = false;
   std::string digits_;  // significant digits, no leading zero
