@@ -26,7 +26,8 @@ std::optional<unsigned char> read_key_with_echo(Console& console) {
 }
 
 std::optional<float> read_numeric_answer(Console& console) {
-  std::string line;
+  // The line is read to its end, but only what its number needs is kept.
+  NumberText line;
   bool any_input = false;
   for (;;) {
     const std::optional<unsigned char> byte = console.read_line_byte();
@@ -34,10 +35,10 @@ std::optional<float> read_numeric_answer(Console& console) {
     any_input = true;
     // Ctrl-Z ends the answer too; the rest of its line is left for the next read.
     if (*byte == '\n' || *byte == ctrl_z) break;
-    if (*byte != '\r') line += static_cast<char>(*byte);
+    if (*byte != '\r') line.add(static_cast<char>(*byte));
   }
   if (!any_input) return std::nullopt;
-  const StoredValue stored = round_to_single(read_number(line));
+  const StoredValue stored = round_to_single(read_number(line.text()));
   show_overflows(console, stored.overflow ? 1 : 0);
   return stored.value;
 }

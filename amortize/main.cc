@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
   const RunEnd end = run_amortize(console, create_output_file);
   const bool shown = console.flush();
   if (end.file_error != 0) report(schedule_file_name, end.file_error);
+  if (console.input_error() != 0) report("standard input", console.input_error());
   if (!shown) {
     report("write error", console.output_error());
     return 1;
   }
-  return exit_status(end.outcome);
+  return console.input_error() != 0 ? 1 : exit_status(end.outcome);
 }

@@ -1,5 +1,6 @@
 #include "number.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -68,4 +69,93 @@ double read_number(std::string_view line) {
   // above, so its wider grammar (hexadecimal, inf, nan) never comes into play.
   const std::string text(line.substr(start, position - start));
   return std::strtod(text.c_str(), nullptr);
+}
+
+namespace {
+// Past every double's range, however many digits the line folded.
+constexpr long long exponent_limit = 1'000'000'000'000'000;
+}  // namespace
+
+void NumberText::add_digit(char digit, bool in_fraction) {
+  any_digit_ = true;
+  if (digits_.empty() && digit == '0') {
+    // A leading zero: only its place counts.
+    if (in_fraction) --scale_;
+    return;
+  }
+  if (digits_.size() < kept_digits) {
+    digits_ += digit;
+    if (in_fraction) --scale_;
+    return;
+  }
+  if (digit != '0') dropped_nonzero_ = true;
+  if (!in_fraction) ++scale_;
+}
+
+// The states follow read_number's grammar byte for byte.
+void NumberText::add(char byte) {
+  const bool digit = is_digit(byte);
+  switch (stage_) {
+    case Stage::blanks:
+      if (byte == ' ' || byte == '\t') return;
+      if (byte == '+' || byte == '-') {
+        negative_ = byte == '-';
+        stage_ = Stage::sign;
+        return;
+      }
+      [[fallthrough]];
+    case Stage::sign:
+    case Stage::integer:
+      if (digit) {
+        add_digit(byte, false);
+        stage_ = Stage::integer;
+      } else if (byte == '.') {
+        stage_ = Stage::point;
+      } else {
+        stage_ = stage_ == Stage::integer && (byte == 'e' || byte == 'E') ? Stage::e : Stage::done;
+      }
+      return;
+    case Stage::point:
+    case Stage::fraction:
+      if (digit) {
+        add_digit(byte, true);
+        stage_ = Stage::fraction;
+      } else {
+        stage_ = any_digit_ && (byte == 'e' || byte == 'E') ? Stage::e : Stage::done;
+      }
+      return;
+    case Stage::e:
+      if (byte == '+' || byte == '-') {
+        exponent_negative_ = byte == '-';
+        stage_ = Stage::e_sign;
+        return;
+      }
+      [[fallthrough]];
+    case Stage::e_sign:
+    case Stage::exponent:
+      if (digit) {
+        exponent_counts_ = true;
+        exponent_ = std::min(exponent_ * 10 + (byte - '0'), exponent_limit);
+        stage_ = Stage::exponent;
+      } else {
+        stage_ = Stage::done;
+      }
+      return;
+    case Stage::done:
+      return;
+  }
+}
+
+std::string NumberText::text() const {
+  if (!any_digit_) return "";
+  std::string text = negative_ ? "-" : "";
+  if (digits_.empty()) return text + "0";
+  text += digits_;
+  long long power = scale_;
+  if (dropped_nonzero_) {
+    text += '1';
+    --power;
+  }
+  if (exponent_counts_) power += exponent_negative_ ? -exponent_ : exponent_;
+  return text + "e" + std::to_string(power);
 }

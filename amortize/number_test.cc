@@ -55,6 +55,13 @@ struct ReadCase {
   double expected;
 };
 
+// What NumberText keeps of `line`, taken a byte at a time.
+std::string kept_of(std::string_view line) {
+  NumberText kept;
+  for (const char byte : line) kept.add(byte);
+  return kept.text();
+}
+
 class NumberReader : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(NumberReader, TakesLeadingDecimalNumber) {
@@ -62,6 +69,10 @@ TEST_P(NumberReader, TakesLeadingDecimalNumber) {
   const double value = read_number(c.line);
   EXPECT_EQ(value, c.expected) << '"' << c.line << '"';
   EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << '"' << c.line << '"';
+  // The same from the little a long line's reader keeps of it.
+  const double kept = read_number(kept_of(c.line));
+  EXPECT_EQ(kept, c.expected) << '"' << c.line << '"';
+  EXPECT_EQ(std::signbit(kept), std::signbit(c.expected)) << '"' << c.line << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +94,46 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"beyond_double", "1e999999", std::numeric_limits<double>::infinity()},
         ReadCase{"below_double", "-1e-999999", -0.0}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// Lines far longer than what is kept of them: the value is that of the
+// whole line, and what is kept stays small. (Handed a whole line of 100 kB,
+// the Windows runtime's strtod reads some of these wrongly; what is kept is
+// short enough for it.)
+TEST(NumberText, LongLinesKeepTheirValueInLittleSpace) {
+  const std::string zeros(100000, '0');
+  const std::string thousand_zeros(1000, '0');
+  const struct {
+    const char* name;
+    std::string line;
+    double expected;
+  } cases[] = {
+      {"blanks before", std::string(100000, ' ') + "\t5", 5},
+      {"leading zeros", zeros + "12.5", 12.5},
+      {"zeros after the point, then a power", std::string("0.") + zeros + "25e100002", 25},
+      {"digits past those kept, then a power", std::string("1") + std::string(5000, '0') + "e-5000",
+       1},
+      {"integer past any double", std::string("1") + std::string(400, '0'),
+       std::numeric_limits<double>::infinity()},
+      // 2^53 + 1 lies halfway between two doubles: a nonzero digit a
+      // thousand places on tips it up, and without one it goes to the even.
+      {"late digit past halfway", std::string("9007199254740993") + thousand_zeros + "1e-1001",
+       9007199254740994.0},
+      {"halfway exactly", std::string("9007199254740993") + thousand_zeros + "e-1000",
+       9007199254740992.0},
+      {"exponent of many digits", std::string("3e") + zeros + "2", 300},
+      {"exponent beyond any count", std::string("0.") + zeros + "1e99999999999999999999",
+       std::numeric_limits<double>::infinity()},
+      {"rest of the line", std::string("7") + std::string(1 << 20, 'x'), 7},
+      {"minus and zeros", std::string("-") + zeros, -0.0},
+  };
+  for (const auto& c : cases) {
+    const std::string kept = kept_of(c.line);
+    const double value = read_number(kept);
+    EXPECT_EQ(value, c.expected) << c.name;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.name;
+    EXPECT_LE(kept.size(), NumberText::kept_digits + 24) << c.name;
+  }
+}
 
 TEST(NumberReader, StopsAtEmbeddedNul) {
   EXPECT_EQ(read_number(std::string_view("12\0"

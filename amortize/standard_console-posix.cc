@@ -14,13 +14,27 @@ StandardConsole::StandardConsole(SystemHandle input, SystemHandle output)
 
 bool StandardConsole::fill(ReadMode mode) {
   if (at_end_) return false;
+  const int fd = static_cast<int>(input_.value);
   ssize_t result;
-  do {
+  for (;;) {
     // A key read takes one byte from a terminal: what follows in its queue
     // belongs to later reads, which may want the terminal's line editing.
     const std::size_t wanted = mode == ReadMode::key && input_is_terminal_ ? 1 : sizeof buffer_;
-    result = ::read(static_cast<int>(input_.value), buffer_, wanted);
-  } while (result < 0 && errno == EINTR);
+    result = ::read(fd, buffer_, wanted);
+    if (result >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      input_error_ = errno;
+      break;
+    }
+    // A caller handed over a non-blocking input: wait for it as a blocking
+    // read would.
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) {
+      input_error_ = errno;
+      break;
+    }
+  }
   if (result <= 0) {
     // The end stays the end: later reads wait for nothing.
     at_end_ = true;

@@ -90,7 +90,10 @@ StandardConsole::StandardConsole(SystemHandle input, SystemHandle output)
 bool StandardConsole::fill(ReadMode mode) {
   if (at_end_) return false;
   std::size_t got = 0;
-  if (input_.is_open()) {
+  if (!input_.is_open()) {
+    // As a write to a missing standard stream fails (see write_all).
+    input_error_ = ERROR_INVALID_HANDLE;
+  } else {
     const HANDLE input = handle_of(input_);
     if (input_is_terminal_) {
       got = mode == ReadMode::key ? read_console_key(input, buffer_, sizeof buffer_)
@@ -98,7 +101,11 @@ bool StandardConsole::fill(ReadMode mode) {
     } else {
       DWORD count = 0;
       // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: its end.
-      if (ReadFile(input, buffer_, sizeof buffer_, &count, nullptr)) got = count;
+      if (ReadFile(input, buffer_, sizeof buffer_, &count, nullptr)) {
+        got = count;
+      } else if (const DWORD error = GetLastError(); error != ERROR_BROKEN_PIPE) {
+        input_error_ = static_cast<int>(error);
+      }
     }
   }
   if (got == 0) {

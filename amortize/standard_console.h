@@ -22,6 +22,9 @@ class StandardConsole : public Console {
 
   // The system's code for the first failed output, 0 while there is none.
   int output_error() const { return output_.error(); }
+  // The system's code for a read of the input that failed (which ended the
+  // input), 0 when there was none.
+  int input_error() const { return input_error_; }
 
  private:
   enum class ReadMode { key, line };
@@ -41,6 +44,7 @@ class StandardConsole : public Console {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  int input_error_ = 0;
 };
 
 #endif  // AMORTIZE_STANDARD_CONSOLE_H_

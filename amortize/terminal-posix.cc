@@ -48,6 +48,10 @@ void restore_then_take_default_action(int signal_number) {
   raise(signal_number);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   // Still running: the signal stopped the program and it has been continued.
+  // Blocked again until the handler returns: a stop signal that comes
+  // meanwhile would run the handler inside itself, and a storm of them
+  // would run the stack out.
+  sigprocmask(SIG_BLOCK, &unblock, nullptr);
   install_handler(signal_number);
   tcsetattr(terminal_fd, TCSANOW, &key_settings);
   errno = saved_errno;
@@ -72,11 +76,22 @@ KeyModeGuard::KeyModeGuard(SystemHandle terminal) {
   tcsetattr(fd, TCSANOW, &key_settings);
 }
 
+// The handlers go before the settings are put back: a stop signal caught
+// after the settings would switch the terminal to key mode again once the
+// program is continued. The signals wait meanwhile, so that none finds the
+// handlers gone and the terminal still in key mode; they are taken after,
+// with the actions the program had before.
 KeyModeGuard::~KeyModeGuard() {
   if (terminal_fd < 0) return;
-  tcsetattr(terminal_fd, TCSANOW, &saved_settings);
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal_number : handled_signals) sigaddset(&handled, signal_number);
+  sigset_t previous_mask;
+  sigprocmask(SIG_BLOCK, &handled, &previous_mask);
   for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
     if (handler_installed[i]) sigaction(handled_signals[i], &previous_actions[i], nullptr);
   }
+  tcsetattr(terminal_fd, TCSANOW, &saved_settings);
   terminal_fd = -1;
+  sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 }

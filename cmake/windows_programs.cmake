@@ -39,9 +39,9 @@ if(BUILD_TESTING)
   # One wineserver for the whole run: each program then starts in a few
   # milliseconds instead of a second. Only this prefix's server is stopped.
   add_test(NAME windows_runner_start COMMAND ${WINE_RUN} --start-server)
-  set_tests_properties(windows_runner_start PROPERTIES FIXTURES_SETUP windows_runner)
+  set_tests_properties(windows_runner_start PROPERTIES FIXTURES_SETUP windows_runner ${test_slot})
   add_test(NAME windows_runner_stop COMMAND ${WINE_RUN} --stop-server)
-  set_tests_properties(windows_runner_stop PROPERTIES FIXTURES_CLEANUP windows_runner)
+  set_tests_properties(windows_runner_stop PROPERTIES FIXTURES_CLEANUP windows_runner ${test_slot})
 
   # The cross-built unit tests, as the Windows build registered them.
   set(windows_tests ${CMAKE_BINARY_DIR}/windows_tests.cmake)

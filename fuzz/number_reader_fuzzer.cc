@@ -1,5 +1,6 @@
 // Any bytes as an answer line: the reader's value equals that of a state
-// machine over the grammar, its matched text converted with strtod.
+// machine over the grammar, its matched text converted with strtod, and so
+// does the value of what NumberText keeps of the line.
 
 #include <cmath>
 #include <cstdint>
@@ -88,5 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double value = read_number(line);
   const double expected = model(line);
   if (std::memcmp(&value, &expected, sizeof value) != 0) std::abort();
+  NumberText kept;
+  for (const char byte : line) kept.add(byte);
+  const double kept_value = read_number(kept.text());
+  if (std::memcmp(&kept_value, &expected, sizeof kept_value) != 0) std::abort();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "write_all.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,11 @@ int write_all(SystemHandle handle, const void* bytes, std::size_t count) {
       count -= static_cast<std::size_t>(written);
     } else if (written == 0) {
       return EIO;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A caller handed over a non-blocking pipe: wait for room, as a
+      // blocking write would. A failed wait is reported as the write's.
+      pollfd room{static_cast<int>(handle.value), POLLOUT, 0};
+      if (poll(&room, 1, -1) < 0 && errno != EINTR) return errno;
     } else if (errno != EINTR) {
       return errno;
     }

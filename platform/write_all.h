@@ -10,7 +10,7 @@
 inline constexpr std::size_t largest_write = std::size_t{1} << 30;
 
 // Writes all `count` bytes to `handle`, going on after partial writes and
-// interruptions. 0 when everything went out, otherwise the system's code
+// interruptions, and waiting for room where the file is non-blocking. 0 when everything went out, otherwise the system's code
 // for the failure (errno, or Windows' error code); a write that takes
 // nothing counts as an I/O error.
 int write_all(SystemHandle handle, const void* bytes, std::size_t count);

@@ -81,9 +81,10 @@ class ConsoleRun : public testing::Test {
     return lines;
   }
 
-  // Waits until the screen holds `text`; false after 20 seconds without it.
+  // Waits until the screen holds `text`; false after 20 seconds (scaled)
+  // without it.
   bool wait_for(const std::string& text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(20));
     while (std::chrono::steady_clock::now() < deadline) {
       if (screen().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

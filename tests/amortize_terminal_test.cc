@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_tool.h"
@@ -46,6 +48,7 @@ class TerminalRun : public testing::Test {
   // leaves it.
   void start(bool job_control, bool interrupt_ignored = false) {
     screen_.clear();
+    const unsigned hang_limit = scaled_seconds(std::chrono::seconds(60));
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ != 0) return;
@@ -75,7 +78,7 @@ class TerminalRun : public testing::Test {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     if (interrupt_ignored) signal(SIGINT, SIG_IGN);
-    alarm(60);
+    alarm(hang_limit);
     std::vector<std::string> words = tool_command(AMORTIZE_PATH);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -90,10 +93,11 @@ class TerminalRun : public testing::Test {
     close(slave_);
   }
 
-  // Reads the screen until `done` holds; false after 20 seconds without it.
+  // Reads the screen until `done` holds; false after 20 seconds (scaled)
+  // without it.
   template <typename Condition>
   bool wait_until(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(20));
     while (!done()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
@@ -123,13 +127,12 @@ class TerminalRun : public testing::Test {
 
   // True once the program has switched the terminal for its key read.
   bool wait_for_key_mode() {
-    for (int tries = 0; tries < 2000; ++tries) {
-      termios during{};
-      if (tcgetattr(slave_, &during) != 0) return false;
-      if ((during.c_lflag & (ICANON | ECHO)) == 0) return true;
-      usleep(10000);
-    }
-    return false;
+    return eventually(
+        [&] {
+          termios during{};
+          return tcgetattr(slave_, &during) == 0 && (during.c_lflag & (ICANON | ECHO)) == 0;
+        },
+        std::chrono::seconds(20));
   }
 
   void type(const std::string& keys) {
@@ -257,7 +260,7 @@ TEST_F(TerminalRun, KeysTypedAheadOfAPauseAreLeftForTheNextReader) {
   const int status = wait_status();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   pollfd ready{slave_, POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  ASSERT_EQ(poll(&ready, 1, scaled_ms(std::chrono::seconds(5))), 1);
   char left[64];
   const ssize_t count = read(slave_, left, sizeof left);
   EXPECT_EQ(std::string(left, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), "ls\n");
@@ -303,18 +306,18 @@ class JobControlRun : public TerminalRun {
   }
 };
 
-// Whether process `pid` is stopped, within 20 seconds.
+// Whether process `pid` is stopped, within 20 seconds (scaled).
 bool stops(pid_t pid) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (name) state ...": the name may hold blanks and parentheses.
-    const std::size_t name_end = line.rfind(')');
-    if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
-    usleep(10000);
-  }
-  return false;
+  return eventually(
+      [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ...": the name may hold blanks and parentheses.
+        const std::size_t name_end = line.rfind(')');
+        return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+      },
+      std::chrono::seconds(20));
 }
 
 // Ctrl-Z at the opening question, then fg, twice: the shell gets its
@@ -346,6 +349,43 @@ TEST_F(JobControlRun, SuspendAndResumeAtKeyWait) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
             read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
+}
+
+// Stop and continue signals without pause through the key read, as a storm
+// of Ctrl-Z and fg would send them: one may come while the read puts the
+// terminal back, and still the terminal is as it was found once the run
+// ends. The storm ends once the next question shows: at the program's exit
+// it would also stop the leak checker of a sanitizer build at its work.
+TEST_F(JobControlRun, StopSignalStormLeavesTheTerminalAsItWas) {
+  for (int run = 1; run <= 5; ++run) {
+    if (child_ < 0) start(true);
+    ASSERT_TRUE(wait_for("Y or N ? ")) << run;
+    const pid_t program = tcgetpgrp(master_);
+    ASSERT_GT(program, 0) << run;
+    std::atomic<bool> finished = false;
+    std::thread storm([&] {
+      while (!finished) {
+        kill(-program, SIGTSTP);
+        kill(-program, SIGCONT);
+      }
+      kill(-program, SIGCONT);
+    });
+    type("n1000\r12\r500\r");
+    const bool asked_amount = wait_for("What is the amount of the loan ? ");
+    finished = true;
+    storm.join();
+    const bool done = asked_amount && wait_for("Done.");
+    const int status = wait_status();
+    // A program that a signal ended shows as status 126 of its parent.
+    ASSERT_TRUE(done) << run << ", wait status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run;
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_TRUE(same_settings(before_, after)) << run;
+    EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
+              read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"))
+        << run;
+  }
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(Hostile, ScheduleFileThatIsASlowPipeGetsEveryByte) {
     char buffer[512];
     for (;;) {
       pollfd ready{reader, POLLIN, 0};
-      if (poll(&ready, 1, 20000) <= 0) break;
+      if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
       const ssize_t count = read(reader, buffer, sizeof buffer);
       if (count <= 0) break;
       received.append(buffer, static_cast<std::size_t>(count));
@@ -207,7 +207,7 @@ TEST_F(HostilePrint, FileChangedWhileItIsRead) {
       bool changed = false;
       for (;;) {
         pollfd ready{reader, POLLIN, 0};
-        if (poll(&ready, 1, 20000) <= 0) break;
+        if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
         const ssize_t count = read(reader, buffer, sizeof buffer);
         if (count == 0) break;
         if (count > 0) received.append(buffer, static_cast<std::size_t>(count));

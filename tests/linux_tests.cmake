@@ -30,6 +30,7 @@ endif()
 add_test(NAME install_into_prefix
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install-test -P ${CMAKE_CURRENT_SOURCE_DIR}/install_test.cmake)
+set_tests_properties(install_into_prefix PROPERTIES ${test_slot})
 
 # The manual pages (print.exe's too) format without a single warning, and
 # their headers carry the project's version.
@@ -41,11 +42,13 @@ if(GROFF)
     add_test(NAME manual_page_${name}
       COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/${page}
               -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
+    set_tests_properties(manual_page_${name} PROPERTIES ${test_slot})
   endforeach()
 endif()
 add_test(NAME changelog_names_this_version
   COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/changelog_test.cmake)
+set_tests_properties(changelog_names_this_version PROPERTIES ${test_slot})
 
 # Whole schedules against a separate model of the arithmetic and the money field.
 find_package(Python3 COMPONENTS Interpreter QUIET)
@@ -53,5 +56,5 @@ optional_group("whole schedules against a separate model" "${Python3_FOUND}" pyt
 if(Python3_FOUND)
   add_test(NAME schedule_model
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py $<TARGET_FILE:amortize> 200)
-  set_tests_properties(schedule_model PROPERTIES LABELS end_to_end TIMEOUT 300)
+  set_tests_properties(schedule_model PROPERTIES LABELS end_to_end ${test_slot} TIMEOUT 300)
 endif()

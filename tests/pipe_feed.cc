@@ -4,6 +4,9 @@
 //
 //   pipe_feed COMMAND [ARGS...]   runs COMMAND ARGS... PIPE, PIPE being the
 //                                 pipe's name (\\.\pipe\...)
+//   pipe_feed --cut COMMAND ...   the same, but once the command has taken
+//                                 every byte the pipe is disconnected under
+//                                 it: its next read fails rather than ends
 
 #include <windows.h>
 
@@ -31,8 +34,10 @@ bool finished(HANDLE pipe, OVERLAPPED& pending, HANDLE process) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 2) {
-    std::fputs("usage: pipe_feed COMMAND [ARGS...]\n", stderr);
+  const bool cut = argc > 1 && std::wstring(argv[1]) == L"--cut";
+  const int first = cut ? 2 : 1;
+  if (argc <= first) {
+    std::fputs("usage: pipe_feed [--cut] COMMAND [ARGS...]\n", stderr);
     return 2;
   }
   std::string bytes;
@@ -49,7 +54,7 @@ int wmain(int argc, wchar_t** argv) {
   if (pipe == INVALID_HANDLE_VALUE) return fail("cannot create the pipe");
 
   std::wstring command_line;
-  for (int i = 1; i < argc; ++i) command_line += quoted(argv[i]) + L' ';
+  for (int i = first; i < argc; ++i) command_line += quoted(argv[i]) + L' ';
   command_line += quoted(name);
   // The command writes to this program's standard output and error.
   STARTUPINFOW startup{};
@@ -83,6 +88,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   // Every byte read before the end comes.
   if (connected) FlushFileBuffers(pipe);
+  if (connected && cut) DisconnectNamedPipe(pipe);
   CloseHandle(pipe);
 
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::seconds;
 
 const std::string dialogue_start = opening + "n" + lines(25) + "What is the amount of the loan ? ";
 const std::string later_questions =
@@ -71,6 +74,134 @@ TEST_F(Hostile, FilesThatCannotBeWritten) {
   EXPECT_EQ(unwritable_folder.out, screen_start + "cant open amortize.txt" + crlf + schedule);
   EXPECT_EQ(unwritable_folder.err, "amortize: amortize.txt: Permission denied" + crlf);
   EXPECT_FALSE(fs::exists(file()));
+}
+
+// Standard input that cannot be read: a folder, and a terminal that hangs
+// up while the program waits for the rate. The input ends there, and the
+// reason is told as for every other failure; no file is touched.
+TEST_F(Hostile, StandardInputThatCannotBeReadIsReported) {
+  write_file(file(), "earlier schedule");
+  ToolRun from_folder;
+  from_folder.input_path = folder.path().string();
+  const ToolResult folder_input = amortize(from_folder);
+  EXPECT_EQ(folder_input.status, 1);
+  EXPECT_EQ(folder_input.out, opening + crlf);
+  EXPECT_EQ(folder_input.err, std::string("amortize: standard input: ") + FOLDER_TEXT + crlf);
+
+  const FailingTerminalRun hung_up =
+      run_on_failing_terminal(AMORTIZE_PATH, "n1000\n", [&](const std::string& terminal) {
+        ToolRun run;
+        run.input_path = terminal;
+        run.directory = folder.path();
+        return run;
+      });
+  ASSERT_TRUE(hung_up.reached_read);
+  EXPECT_EQ(hung_up.result.status, 1);
+  EXPECT_EQ(hung_up.result.out, dialogue_start + "What is the annual interest rate ? " + crlf);
+  EXPECT_EQ(hung_up.result.err, "amortize: standard input: Input/output error" + crlf);
+  EXPECT_EQ(read_file(file()), "earlier schedule");
+}
+
+// Whether process `pid` waits in poll(), as a program does for a stream
+// that is not ready.
+bool polling(pid_t pid) {
+  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  return syscall >> number && (number == SYS_poll || number == SYS_ppoll);
+}
+
+// Standard input and output handed over non-blocking, as some callers do:
+// the answers come only once the program waits for them, and the screen's
+// reader takes nothing until the program, its answers all taken, waits for
+// room in the screen's pipe of one page. Every read and write waits as on a
+// blocking stream.
+TEST_F(Hostile, NonBlockingStreamsAreWaitedFor) {
+  const fs::path keyboard = folder.path() / "keyboard.fifo";
+  const fs::path screen = folder.path() / "screen.fifo";
+  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(screen.c_str(), 0600), 0);
+  // Held open for writing, so that the program's reads find no end.
+  const int keys = open(keyboard.c_str(), O_RDWR | O_CLOEXEC);
+  const int shown = open(screen.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(keys, 0);
+  ASSERT_GE(shown, 0);
+  ASSERT_GT(fcntl(shown, F_SETPIPE_SZ, 4096), 0);
+  ToolRun run;
+  run.directory = folder.path();
+  run.input_path = keyboard.string();
+  run.output_path = screen.string();
+  run.nonblocking = true;
+  StartedTool program(AMORTIZE_PATH, run);
+  const bool waited_for_key = eventually([&] { return polling(program.pid()); }, seconds(20));
+  const std::string answers = "n3600\n0\n100\n\n\n\n";
+  EXPECT_EQ(write(keys, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  const bool waited_for_room = eventually(
+      [&] {
+        int unread_keys = -1;
+        int unread_screen = 0;
+        return ioctl(keys, FIONREAD, &unread_keys) == 0 && unread_keys == 0 &&
+               ioctl(shown, FIONREAD, &unread_screen) == 0 && unread_screen > 0 &&
+               polling(program.pid());
+      },
+      seconds(20));
+  std::string received;
+  for (;;) {
+    pollfd ready{shown, POLLIN, 0};
+    if (poll(&ready, 1, scaled_ms(seconds(20))) <= 0) break;
+    char buffer[4096];
+    const ssize_t count = read(shown, buffer, sizeof buffer);
+    if (count <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(keys);
+  close(shown);
+  const ToolResult result = program.finish();
+  EXPECT_TRUE(waited_for_key);
+  EXPECT_TRUE(waited_for_room);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  std::string rows;
+  for (int month = 1; month <= 36; ++month) {
+    const std::string balance = std::to_string(36 - month) + (month == 36 ? ".00" : "00.00");
+    rows += "  100.00      0.00    100.00" + std::string(12 - balance.size(), ' ') + balance +
+            "   " + std::to_string(month) + crlf + rule;
+    if (month % 12 == 0) rows += "press return \r";
+  }
+  EXPECT_EQ(received, dialogue_start + later_questions + header + rows + done);
+}
+
+// An answer line of 8 MiB, its number after 4 MiB of zeros: the number is
+// read, and the line is not kept, so the run's peak memory is that of a
+// short answer's (figures from getrusage, memcheck's own included).
+TEST_F(Hostile, LongAnswerLineIsNotKept) {
+  const std::string seven_row = "    7.00      0.00      7.00        0.00   1" + crlf + rule;
+  const std::string expected = dialogue_start + later_questions + header + seven_row + done;
+  const ToolResult short_line = amortize("n7\n0\n100\n");
+  // Written a block at a time: the peak a program's run reports includes
+  // the test's own memory at the fork, which must not hold the line either.
+  const fs::path input = folder.path() / "long-answer.txt";
+  {
+    std::ofstream answers(input, std::ios::binary);
+    answers << 'n';
+    const std::string zeros(1 << 16, '0');
+    for (int block = 0; block < 64; ++block) answers << zeros;
+    answers << '7';
+    const std::string rest(1 << 16, 'x');
+    for (int block = 0; block < 64; ++block) answers << rest;
+    answers << "\n0\n100\n";
+  }
+  ToolRun long_run;
+  long_run.input_path = input.string();
+  const ToolResult long_line = amortize(long_run);
+  fs::remove(input);
+  EXPECT_EQ(short_line.out, expected);
+  EXPECT_EQ(long_line.status, 0);
+  EXPECT_EQ(long_line.out, expected);
+  EXPECT_EQ(read_file(file()), header + seven_row);
+  // Kept whole, the line alone would add 8192 kB.
+  EXPECT_LT(long_line.peak_memory_kb - short_line.peak_memory_kb, 2048)
+      << short_line.peak_memory_kb << " kB for a short line, " << long_line.peak_memory_kb
+      << " kB for the long one";
 }
 
 // Started without standard error, the schedule file must not take its
@@ -144,7 +275,7 @@ TEST_F(PrintRun, PrinterPipeClosedMidJobIsAFailure) {
     char buffer[100];
     while (received.size() < 100) {
       pollfd ready{reader, POLLIN, 0};
-      if (poll(&ready, 1, 20000) <= 0) break;
+      if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
       const ssize_t count = read(reader, buffer, sizeof buffer);
       if (count > 0) received.append(buffer, static_cast<std::size_t>(count));
     }
@@ -207,7 +338,7 @@ TEST_F(PrintRun, PrinterThatTakesPartOfABlockGetsTheRestNext) {
   int stops_in_write = 0;
   for (int reads = 1;; ++reads) {
     pollfd ready{reader, POLLIN, 0};
-    if (poll(&ready, 1, 20000) <= 0) break;
+    if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
     char bytes[7];
     const ssize_t count = read(reader, bytes, sizeof bytes);
     if (count == 0) break;

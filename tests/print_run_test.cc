@@ -162,7 +162,7 @@ TEST_F(PrintRun, SlowPrinterIsWaitedFor) {
     for (;;) {
       // Ready once the program has written, or has closed the pipe.
       pollfd ready{reader, POLLIN, 0};
-      if (poll(&ready, 1, 20000) <= 0) break;
+      if (poll(&ready, 1, scaled_ms(std::chrono::seconds(20))) <= 0) break;
       const ssize_t count = read(reader, buffer, sizeof buffer);
       if (count == 0) break;
       if (count > 0) received.append(buffer, static_cast<std::size_t>(count));

@@ -477,4 +477,26 @@ TEST_F(PrintWindows, InterruptEndsTheJobUnprinted) {
   EXPECT_FALSE(postscript.received_anything());
 }
 
+// A read of the file that fails ends the job unprinted: the file is a named
+// pipe that its writer disconnects once two pages of lines are taken, so
+// that the next read fails. print reads the whole file for its characters
+// before it draws the first sheet, so the read fails with the job started
+// on a printer that draws; the spooler keeps nothing of it.
+TEST_F(PrintWindows, ReadFailureCancelsTheStartedJob) {
+  FakePrinter& postscript = spooler->add_driver_queue("postscript", generic_postscript);
+  ToolRun run = print_run({"--cut", PRINT_PATH}, {"LPDEST=postscript"});
+  for (int line = 1; line <= 70; ++line) run.input += "line " + std::to_string(line) + "\r\n";
+  const ToolResult result = run_tool(PIPE_FEED_PATH, run);
+  EXPECT_EQ(result.status, 1);
+  const std::string pipe_prefix = "\\\\.\\pipe\\pipe_feed-";
+  EXPECT_TRUE(result.out.starts_with("couldn't read " + pipe_prefix) &&
+              result.out.ends_with(".\r\n"))
+      << result.out;
+  EXPECT_TRUE(result.err.starts_with("print: " + pipe_prefix)) << result.err;
+  // A job printed after all would have reached the printer by now.
+  std::this_thread::sleep_for(seconds(2));
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(postscript.received_anything());
+}
+
 }  // namespace

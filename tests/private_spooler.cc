@@ -149,7 +149,7 @@ std::vector<std::string> FakePrinter::jobs() const {
 
 std::vector<std::string> FakePrinter::wait_for_jobs(std::size_t count,
                                                     std::chrono::seconds limit) const {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + scaled(limit);
   while (jobs().size() < count && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -159,7 +159,7 @@ std::vector<std::string> FakePrinter::wait_for_jobs(std::size_t count,
 std::vector<std::string> FakePrinter::wait_for_settled_jobs(std::size_t count,
                                                             std::chrono::milliseconds quiet,
                                                             std::chrono::seconds limit) const {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + scaled(limit);
   for (;;) {
     {
       const std::lock_guard lock(mutex_);
@@ -226,7 +226,7 @@ PrivateSpooler::PrivateSpooler(std::chrono::seconds document_wait)
   scheduler_ =
       spawn({find_program("cupsd"), "-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"},
             tool_environment({}), root / "scheduler.log");
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + scaled(std::chrono::seconds(20));
   while (!accepts_connections(socket_)) {
     int status = 0;
     if (waitpid(scheduler_, &status, WNOHANG) == scheduler_ ||

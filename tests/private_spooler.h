@@ -27,9 +27,9 @@ class FakePrinter {
   int port() const { return port_; }
   // The jobs received so far, whole.
   std::vector<std::string> jobs() const;
-  // Waits until `count` jobs have arrived, for at most `limit`.
+  // Waits until `count` jobs have arrived, for at most `limit` (scaled).
   std::vector<std::string> wait_for_jobs(std::size_t count, std::chrono::seconds limit) const;
-  // Waits, for at most `limit`, until `count` jobs have arrived and no byte
+  // Waits, for at most `limit` (scaled), until `count` jobs have arrived and no byte
   // has come for `quiet`: a rendered job comes sheet by sheet, for seconds.
   std::vector<std::string> wait_for_settled_jobs(std::size_t count, std::chrono::milliseconds quiet,
                                                  std::chrono::seconds limit) const;

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -42,6 +44,16 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::ofstream file(path, std::ios::binary);
   file << content;
+}
+
+double time_scale() {
+  double scale = 1;
+  for (const char* name : {"TOOL_SLOWDOWN", "TEST_TIME_SCALE"}) {
+    const char* value = std::getenv(name);
+    // A factor below 1 would shorten the limits the cases were written with.
+    if (value != nullptr) scale *= std::max(1.0, std::strtod(value, nullptr));
+  }
+  return scale;
 }
 
 std::vector<std::string> tool_command(const std::string& program) {
@@ -103,11 +115,14 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
+  // Worked out before the fork: the child calls nothing that may allocate.
+  const unsigned hang_limit = scaled_seconds(std::chrono::seconds(60));
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
-    const int input = open(input_path.c_str(), O_RDONLY);
-    const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int blocking = run.nonblocking ? O_NONBLOCK : 0;
+    const int input = open(input_path.c_str(), O_RDONLY | blocking);
+    const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | blocking, 0644);
     const int error = open(error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (input < 0 || output < 0 || error < 0) _exit(126);
     dup2(input, STDIN_FILENO);
@@ -126,7 +141,7 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
         _exit(126);
       }
     }
-    alarm(60);
+    alarm(hang_limit);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -141,12 +156,14 @@ StartedTool::~StartedTool() {
 
 ToolResult StartedTool::finish() {
   int wait_status = 0;
-  while (waitpid(child_, &wait_status, 0) < 0) {
+  rusage usage{};
+  while (wait4(child_, &wait_status, 0, &usage) < 0) {
   }
   child_ = -1;
   ToolResult result;
   result.out = capture_output_ ? read_file(output_path_) : "";
   result.err = read_file(error_path_);
+  result.peak_memory_kb = usage.ru_maxrss;
   if (WIFEXITED(wait_status)) {
     result.status = WEXITSTATUS(wait_status);
   } else {

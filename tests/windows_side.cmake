@@ -11,5 +11,8 @@ target_link_options(pipe_feed PRIVATE -municode)
 add_executable(printer_orientation printer_orientation.cc)
 target_link_options(printer_orientation PRIVATE -municode)
 target_link_libraries(printer_orientation PRIVATE winspool)
-set_target_properties(console_probe pipe_feed printer_orientation PROPERTIES
+# Hands a command Ctrl-Break, which a test cannot send through wine itself.
+add_executable(ctrl_break ctrl_break.cc)
+target_link_options(ctrl_break PRIVATE -municode)
+set_target_properties(console_probe pipe_feed printer_orientation ctrl_break PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TEST_OUTPUT_DIRECTORY})

@@ -28,7 +28,8 @@ target_compile_definitions(amortize_console_test PRIVATE
 add_end_to_end_test(print_run_test PROPERTIES RESOURCE_LOCK wine_printers)
 add_end_to_end_test(windows_run_test PROPERTIES RESOURCE_LOCK wine_printers)
 target_compile_definitions(windows_run_test PRIVATE
-  PIPE_FEED_PATH="${WINDOWS_BUILD_DIR}/tests/pipe_feed.exe")
+  PIPE_FEED_PATH="${WINDOWS_BUILD_DIR}/tests/pipe_feed.exe"
+  CTRL_BREAK_PATH="${WINDOWS_BUILD_DIR}/tests/ctrl_break.exe")
 # Windows' printers are the private spooler's queues, as wine lists them.
 if(PRINT_SPOOLER)
   find_program(PS2PDF ps2pdf)
@@ -42,7 +43,8 @@ if(PRINT_SPOOLER)
   add_end_to_end_test(print_windows_test private_spooler PROPERTIES RESOURCE_LOCK wine_printers)
   # PRN and LPT1 to LPT9 reach a file through links in the runner's prefix.
   target_compile_definitions(print_windows_test PRIVATE WINE_PREFIX="${CMAKE_BINARY_DIR}/wine-prefix"
-    PRINTER_ORIENTATION_PATH="${WINDOWS_BUILD_DIR}/tests/printer_orientation.exe")
+    PRINTER_ORIENTATION_PATH="${WINDOWS_BUILD_DIR}/tests/printer_orientation.exe"
+    PIPE_FEED_PATH="${WINDOWS_BUILD_DIR}/tests/pipe_feed.exe")
 endif()
 
 # Whole schedules against a separate model of the arithmetic and the money field.
@@ -52,5 +54,5 @@ if(Python3_FOUND)
   add_test(NAME schedule_model
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/schedule_model_test.py ${amortize_program} 200)
   set_tests_properties(schedule_model PROPERTIES LABELS end_to_end TIMEOUT 300
-    ${end_to_end_properties})
+    ${test_slot} ${end_to_end_properties})
 endif()
