@@ -84,9 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (set == CharacterSet::code_page_437 && whole.size() > file.size()) std::abort();
   }
   if (model) {
+    // Noncharacters are well-formed but never text: each is the replacement.
+    const auto noncharacter = [](char32_t c) {
+      return (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+    };
     std::u32string expected;
     for (const char32_t c : *model) {
-      if (prints(c)) expected += c;
+      if (prints(c)) expected += noncharacter(c) ? U'\ufffd' : c;
     }
     if (decode(CharacterSet::utf8, file, block) != expected) std::abort();
   }
