@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "windows_child.h"
 
-std::wstring quoted(const std::wstring& word) { return L'"' + word + L'"'; }
+namespace {
 
 // The command, for the handler, which runs on a thread of its own.
 std::atomic<HANDLE> command{nullptr};
@@ -45,18 +45,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::wstring command_line;
   for (int i = 1; i < argc; ++i) command_line += (i > 1 ? L" " : L"") + quoted(argv[i]);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!start_child(command_line, process)) {
     std::fprintf(stderr, "ctrl_break: cannot start the command (%lu)\n", GetLastError());
     return 2;
   }

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "windows_child.h"
 
-std::wstring quoted(const std::wstring& word) { return L'"' + word + L'"'; }
+namespace {
 
 int fail(const char* what) {
   std::fprintf(stderr, "pipe_feed: %s (%lu)\n", what, GetLastError());
@@ -57,18 +57,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = first; i < argc; ++i) command_line += quoted(argv[i]) + L' ';
   command_line += quoted(name);
   // The command writes to this program's standard output and error.
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!start_child(command_line, process)) {
     return fail("cannot start the command");
   }
 

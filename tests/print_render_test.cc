@@ -180,6 +180,23 @@ std::vector<std::string> characters_of(std::string word) {
   return groups;
 }
 
+// What `command` (a poppler tool and its options) says of the PDF in a
+// printer's job, which starts after the job header of the printer's
+// language, at "%PDF"; empty when there is no PDF or the tool fails.
+std::optional<std::string> read_pdf(const std::string& job, const fs::path& folder,
+                                    std::vector<std::string> command) {
+  const std::size_t start = job.find("%PDF");
+  if (start == std::string::npos) return std::nullopt;
+  const fs::path pdf = folder / "read.pdf";
+  write_file(pdf, job.substr(start));
+  command[0] = find_on_path(command[0]);
+  command.push_back(pdf.string());
+  // pdftotext writes to a file it is named, "-" for standard output.
+  if (command[0].ends_with("pdftotext")) command.push_back("-");
+  if (run_helper_into(command, folder / "read.txt") != 0) return std::nullopt;
+  return read_file(folder / "read.txt");
+}
+
 // Each sheet of a PDF as its text rows that are not blank, in order: every
 // word in the column its left edge lies in, at `pitch` points a column on
 // the grid the fixed-pitch font's words lie on, its characters one column
@@ -192,14 +209,9 @@ std::vector<std::string> characters_of(std::string word) {
 // PDF itself starts at "%PDF".
 std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch,
                                  const std::string& covered = "") {
-  const std::size_t start = job.find("%PDF");
-  if (start == std::string::npos) return std::nullopt;
-  write_file(folder / "sheets.pdf", job.substr(start));
-  if (run_helper({find_on_path("pdftotext"), "-bbox", (folder / "sheets.pdf").string(),
-                  (folder / "sheets.html").string()}) != 0) {
-    return std::nullopt;
-  }
-  const std::string listing = read_file(folder / "sheets.html");
+  const std::optional<std::string> read = read_pdf(job, folder, {"pdftotext", "-bbox"});
+  if (!read) return std::nullopt;
+  const std::string& listing = *read;
   Sheets sheets;
   std::size_t page = listing.find("<page");
   while (page != std::string::npos) {
@@ -286,14 +298,7 @@ std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder,
 // A line of pdfinfo's about a PDF: the text after `label` ("Page rot:"); of
 // the first page's size, "W x H pts (name)" after "Page size:"..
 std::string pdf_info(const std::string& job, const fs::path& folder, const std::string& label) {
-  const std::size_t start = job.find("%PDF");
-  if (start == std::string::npos) return "";
-  write_file(folder / "info.pdf", job.substr(start));
-  if (run_helper_into({find_on_path("pdfinfo"), (folder / "info.pdf").string()},
-                      folder / "info.txt") != 0) {
-    return "";
-  }
-  const std::string info = read_file(folder / "info.txt");
+  const std::string info = read_pdf(job, folder, {"pdfinfo"}).value_or("");
   const std::size_t at = info.find(label);
   if (at == std::string::npos) return "";
   const std::size_t begin = info.find_first_not_of(' ', at + label.size());
@@ -303,15 +308,10 @@ std::string pdf_info(const std::string& job, const fs::path& folder, const std::
 // The names of the fonts a PDF embeds, as pdffonts lists them, without
 // the subset's tag: "DejaVuSansMono", "Symbola".
 std::vector<std::string> pdf_fonts(const std::string& job, const fs::path& folder) {
-  const std::size_t start = job.find("%PDF");
-  if (start == std::string::npos) return {};
-  write_file(folder / "fonts.pdf", job.substr(start));
-  if (run_helper_into({find_on_path("pdffonts"), (folder / "fonts.pdf").string()},
-                      folder / "fonts.txt") != 0) {
-    return {};
-  }
+  const std::optional<std::string> listing = read_pdf(job, folder, {"pdffonts"});
+  if (!listing) return {};
   std::vector<std::string> names;
-  const std::vector<std::string> lines = split(read_file(folder / "fonts.txt"), "\n");
+  const std::vector<std::string> lines = split(*listing, "\n");
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string name = lines[i].substr(0, lines[i].find(' '));
     if (!name.empty()) names.push_back(name.substr(name.find('+') + 1));
@@ -823,14 +823,9 @@ struct TurnedSheet {
 std::optional<std::vector<TurnedSheet>> turned_sheets(const std::string& job,
                                                       const fs::path& folder, int turn,
                                                       double pitch) {
-  const std::size_t start = job.find("%PDF");
-  if (start == std::string::npos) return std::nullopt;
-  write_file(folder / "turned.pdf", job.substr(start));
-  if (run_helper({find_on_path("pdftotext"), "-bbox", (folder / "turned.pdf").string(),
-                  (folder / "turned.html").string()}) != 0) {
-    return std::nullopt;
-  }
-  const std::string listing = read_file(folder / "turned.html");
+  const std::optional<std::string> read = read_pdf(job, folder, {"pdftotext", "-bbox"});
+  if (!read) return std::nullopt;
+  const std::string& listing = *read;
   std::vector<TurnedSheet> sheets;
   for (std::size_t page = listing.find("<page"); page != std::string::npos;) {
     const std::size_t next = listing.find("<page", page + 1);
@@ -1054,14 +1049,10 @@ TEST_F(RenderedPrint, GridFillsThePrintableAreaOfEachPaper) {
     // and where its glyphs' advances take it.
     FakePrinter& pdf = pdf_queue("pdf-" + paper, paper);
     const std::string job = print_on(pdf, "pdf-" + paper, "ruler.txt");
-    // After the job header of the printer language.
-    write_file(folder / "ruler.pdf", job.substr(std::min(job.find("%PDF"), job.size())));
-    ASSERT_EQ(run_helper({find_on_path("pdftotext"), "-bbox", (folder / "ruler.pdf").string(),
-                          (folder / "ruler.html").string()}),
-              0);
+    const std::optional<std::string> listing = read_pdf(job, folder, {"pdftotext", "-bbox"});
+    ASSERT_TRUE(listing.has_value()) << paper;
     read_back::SheetSize size;
-    const std::vector<read_back::Sheet> sheets =
-        read_back::sheets_of_listing(read_file(folder / "ruler.html"), size);
+    const std::vector<read_back::Sheet> sheets = read_back::sheets_of_listing(*listing, size);
     ASSERT_EQ(sheets.size(), 1u) << paper;
     std::optional<read_back::Area> area =
         read_back::printable_area(read_file(folder / "ppd" / ("pdf-" + paper + ".ppd")));
