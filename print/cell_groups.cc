@@ -12,10 +12,9 @@ bool is_control(GraphemeBreak kind) { return kind == cr || kind == lf || kind ==
 
 }  // namespace
 
-bool CellGroup::continues(char32_t character) const {
+bool CellGroup::continues(const CharacterClass& next) const {
   if (text_.empty()) return false;
   const GraphemeBreak before = last_.grapheme;
-  const CharacterClass next = character_class(character);
   const GraphemeBreak after = next.grapheme;
   if (before == cr && after == lf) return true;
   if (is_control(before) || is_control(after)) return false;
@@ -34,9 +33,7 @@ bool CellGroup::continues(char32_t character) const {
   return false;
 }
 
-void CellGroup::add(char32_t character) {
-  const CharacterClass next = character_class(character);
-  const bool first = text_.empty();
+void CellGroup::add(char32_t character, const CharacterClass& next) {
   text_.push_back(character);
   if (base_width_ == 0) {
     base_width_ = next.width;
@@ -52,7 +49,6 @@ void CellGroup::add(char32_t character) {
   } else if (next.grapheme != extend) {
     pictograph_run_ = false;
   }
-  if (first && !next.pictographic) pictograph_run_ = false;
   last_ = next;
 }
 

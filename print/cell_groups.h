@@ -14,9 +14,13 @@ class CellGroup {
   bool empty() const { return text_.empty(); }
   // Whether `character` goes on this group rather than starting the next;
   // never for an empty group.
-  bool continues(char32_t character) const;
+  bool continues(char32_t character) const { return continues(character_class(character)); }
   // Adds `character` to the group: its start, or a character that continues it.
-  void add(char32_t character);
+  void add(char32_t character) { add(character, character_class(character)); }
+  // The same for a character whose class is looked up already, as the
+  // layout does once for each.
+  bool continues(const CharacterClass& next) const;
+  void add(char32_t character, const CharacterClass& next);
   void clear();
 
   const std::u32string& text() const { return text_; }

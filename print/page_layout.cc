@@ -83,8 +83,9 @@ bool PageLayout::put(char32_t character) {
   }
   // A group is placed once it is whole: when a character that does not go
   // on it comes, or a carriage move.
-  if (group_.continues(character)) {
-    group_.add(character);
+  const CharacterClass next = character_class(character);
+  if (group_.continues(next)) {
+    group_.add(character, next);
     return true;
   }
   if (!place_group()) return false;
@@ -106,7 +107,7 @@ bool PageLayout::put(char32_t character) {
       column_ = std::max(0, std::min(column_, columns) - 1);
       return true;
   }
-  group_.add(character);
+  group_.add(character, next);
   return true;
 }
 
