@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1029,30 +1028,12 @@ struct Ink {
   double top;
   double bottom;
 };
-std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point, double gap) {
-  std::istringstream header(map);
-  std::string magic;
-  std::vector<long> numbers;
-  header >> magic;
-  while (numbers.size() < 3 && header) {
-    header >> std::ws;
-    if (header.peek() == '#') {
-      std::string comment;
-      std::getline(header, comment);
-      continue;
-    }
-    long number = 0;
-    if (header >> number) numbers.push_back(number);
-  }
-  if (magic != "P5" || numbers.size() != 3 || numbers[2] > 255) return {};
-  const long width = numbers[0];
-  const long height = numbers[1];
-  // One white-space byte ends the header.
-  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-  if (map.size() < start + static_cast<std::size_t>(width * height)) return {};
-  const auto inked = [&](long x, long y) {
-    return static_cast<unsigned char>(map[start + static_cast<std::size_t>(y * width + x)]) < 128;
-  };
+std::vector<std::vector<Ink>> ink_lines(const std::string& file, double per_point, double gap) {
+  const std::optional<read_back::GreyMap> map = read_back::grey_map(file);
+  if (!map) return {};
+  const long width = map->width;
+  const long height = map->height;
+  const auto inked = [&map](long x, long y) { return map->inked(x, y); };
   std::vector<std::vector<Ink>> lines;
   for (long y = 0; y < height;) {
     const auto row_inked = [&](long row) {
