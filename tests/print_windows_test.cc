@@ -242,6 +242,10 @@ TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
   const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(declared_pages(jobs[0]), 3);
+  // Each row's run in one call: wine's driver sends the fonts again with
+  // each page (about 60 KB) and moves to each glyph, but sets the font once
+  // a run, not for each character (over 400 KB a sheet).
+  EXPECT_LT(jobs[0].size() / 3, 200'000u);
   SheetSize size;
   const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
   ASSERT_EQ(sheets.size(), 3u);
