@@ -23,6 +23,7 @@
 
 #include "characters.h"
 #include "pdf_canvas.h"
+#include "pdf_page_groups.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ class PdfCanvas : public PdfSheets {
  public:
   PdfCanvas(ByteSink& output, Config config, Pattern request, Library library,
             std::unique_ptr<Font> primary)
-      : output_(output),
+      : blanking_(output),
         config_(std::move(config)),
         request_(std::move(request)),
         library_(std::move(library)),
@@ -332,9 +333,15 @@ class PdfCanvas : public PdfSheets {
     for (std::size_t line = 0; line < sheet.size(); ++line) {
       const double baseline =
           geometry_.top + static_cast<double>(line) * geometry_.line_height + geometry_.baseline;
+      // Where the blank cells after the line's last plain glyph start; none
+      // when something else came after it.
+      std::optional<std::size_t> blank_from;
       for (std::size_t column = 0; column < sheet[line].size(); ++column) {
         const Cell& cell = sheet[line][column];
         if (cell.blank() && cell.struck.empty()) continue;
+        const bool plain = plain_glyph(cell);
+        if (plain && blank_from) draw_spaces(*blank_from, column, baseline);
+        blank_from = plain ? std::optional(column + 1) : std::nullopt;
         // A covered cell's own text is drawn in the one column it has.
         const int columns = std::max<int>(cell.width, 1);
         const double left = geometry_.left + static_cast<double>(column) * geometry_.column_width;
@@ -372,7 +379,8 @@ class PdfCanvas : public PdfSheets {
     context_.reset();
     finished_ = true;
     cairo_surface_finish(surface_.get());
-    return healthy(failure_);
+    // What the output refuses leaves the failure empty: the output's own.
+    return healthy(failure_) && blanking_.flush();
   }
 
   std::string failure() const override { return failure_; }
@@ -388,9 +396,32 @@ class PdfCanvas : public PdfSheets {
                                         unsigned int count) {
     auto* canvas = static_cast<PdfCanvas*>(closure);
     if (canvas->abandoned_ || canvas->output_failed_) return CAIRO_STATUS_WRITE_ERROR;
-    if (canvas->output_.write(bytes, count)) return CAIRO_STATUS_SUCCESS;
+    if (canvas->blanking_.write(bytes, count)) return CAIRO_STATUS_SUCCESS;
     canvas->output_failed_ = true;
     return CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  // Whether `cell` is one glyph of the fixed-pitch font, and nothing over it.
+  bool plain_glyph(const Cell& cell) {
+    return cell.text.size() == 1 && cell.width == 1 && cell.struck.empty() &&
+           glyph_of(cell.text[0]) != 0;
+  }
+
+  // The blank cells from column `from` to `to` between two plain glyphs, as
+  // the fixed-pitch font's spaces: the line's glyphs then each advance as
+  // the font has them, and its text goes out as a string of the font's,
+  // where gaps would need a move each (a few bytes a word, at the printer
+  // too), and a copy of the text has its spaces.
+  void draw_spaces(std::size_t from, std::size_t to, double baseline) {
+    const unsigned long space = glyph_of(U' ');
+    if (space == 0) return;
+    Run& run = runs_[0];
+    for (std::size_t column = from; column < to; ++column) {
+      run.text += ' ';
+      run.glyphs.push_back(
+          {space, geometry_.left + static_cast<double>(column) * geometry_.column_width, baseline});
+      run.clusters.push_back({1, 1});
+    }
   }
 
   // `group` in its `columns` cells from `left`, twice when bold. Its text
@@ -590,7 +621,9 @@ class PdfCanvas : public PdfSheets {
   static constexpr std::size_t unopened = ~std::size_t{0};
   static constexpr std::size_t unopenable = unopened - 1;
 
-  ByteSink& output_;
+  // What reaches the output: no page that a PostScript writer turns into a
+  // picture.
+  PageGroupBlanking blanking_;
   Config config_;
   Pattern request_;
   Library library_;

@@ -14,8 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "character_table.h"
 #include "drawn_printer.h"
 #include "error_reason.h"
+#include "fallback_faces.h"
 #include "sheet_canvas.h"
 #include "sheet_geometry.h"
 #include "wide_text-win32.h"
@@ -104,10 +106,8 @@ class PageFont {
       font_ = std::move(font);
       if (bold_advance == advance) bold_ = std::move(bold);
       em_ = em;
+      advance_ = advance;
       column_ = column;
-      // What the device's whole units of advance leave out: a part of a
-      // unit is a few per cent of a column at 300 dpi.
-      advance_scale_ = static_cast<double>(probe_advance) * em / probe_em / advance;
       baseline_ = static_cast<int>(std::lround(cell.baseline));
       return true;
     }
@@ -117,10 +117,10 @@ class PageFont {
   // Null when bold is struck twice instead.
   HFONT bold() const { return bold_.get(); }
   int em() const { return em_; }
+  // The advance of the font's glyphs, in the device context's whole units.
+  int advance() const { return advance_; }
   // The exact width of a column, in device units.
   double column() const { return column_; }
-  // The font's true advance over the one the device context reports.
-  double advance_scale() const { return advance_scale_; }
   int column_edge(int column) const { return ::column_edge(column, width_); }
   int line_edge(int line) const { return ::line_edge(line, height_); }
   int baseline() const { return baseline_; }
@@ -129,8 +129,8 @@ class PageFont {
   Font font_;
   Font bold_;
   int em_ = 0;
+  int advance_ = 0;
   double column_ = 0;
-  double advance_scale_ = 1;
   int width_ = 0;
   int height_ = 0;
   int baseline_ = 0;
@@ -165,15 +165,6 @@ bool has_glyphs(HDC dc, const std::wstring& text, HFONT font, const wchar_t* fac
   return true;
 }
 
-// Where the fixed-pitch font has no glyph, the faces that Windows keeps for
-// the rest (emoji, symbols, Chinese, Japanese, Korean, everything else),
-// then those a Linux system under wine offers for them.
-constexpr const wchar_t* fallback_faces[] = {
-    L"Segoe UI Emoji", L"Segoe UI Symbol",     L"Microsoft YaHei",
-    L"SimSun",         L"MS Gothic",           L"Malgun Gothic",
-    L"Segoe UI",       L"Arial Unicode MS",    L"Noto Color Emoji",
-    L"Symbola",        L"WenQuanYi Micro Hei", L"DejaVu Sans"};
-
 // The group as Windows composes it (a base and an accent as one
 // precomposed character where there is one), in UTF-16.
 std::wstring utf16(const std::u32string& text) {
@@ -197,11 +188,12 @@ std::wstring utf16(const std::u32string& text) {
   return composed;
 }
 
-// Draws each cell's group on its own at its columns' edges, so that no
-// glyph's advance can shift the cells after it. A group goes to Uniscribe
-// whole, which shapes it (a base and its marks, a joined emoji, a flag) and
-// takes what the font lacks from the system's fallback fonts; what comes out
-// wider or narrower than its columns is scaled into them.
+// Draws a row's run of cells in the fixed-pitch face in one call, its
+// glyphs on the columns; every other group on its own in its columns. A
+// group goes to Uniscribe whole, which shapes it (a joined emoji, a flag)
+// and takes what the font lacks from the system's fallback fonts; a group
+// wider than its columns is narrowed into them, a narrower one centred, as
+// on Linux.
 class GdiCanvas : public SheetCanvas {
  public:
   GdiCanvas(HDC dc, std::string label) : dc_(dc), label_(std::move(label)) {}
@@ -233,10 +225,12 @@ class GdiCanvas : public SheetCanvas {
     SetTextColor(dc_, RGB(0, 0, 0));
     // Every font on one baseline, a fallback font's included.
     SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
-    // A world transform squeezes a group into its columns.
+    // A world transform puts the runs' glyphs on the columns and squeezes
+    // a wide group into its own.
     SetGraphicsMode(dc_, GM_ADVANCED);
     for (std::size_t line = 0; line < sheet.size(); ++line) {
       const int row = static_cast<int>(line);
+      if (!print_runs(sheet[line], row)) return fail();
       for (std::size_t column = 0; column < sheet[line].size(); ++column) {
         if (!print_cell(sheet[line][column], static_cast<int>(column), row)) return fail();
       }
@@ -264,6 +258,69 @@ class GdiCanvas : public SheetCanvas {
   std::string failure() const override { return failure_; }
 
  private:
+  // Whether `cell` is drawn in a run: one character the fixed-pitch face
+  // has, in one column.
+  bool in_run(const Cell& cell) {
+    if (cell.text.size() != 1 || cell.width != 1 || cell.text[0] > 0xffff ||
+        (cell.text[0] >= 0xd800 && cell.text[0] <= 0xdfff) || character_class(cell.text[0]).mark) {
+      return false;
+    }
+    const auto unit = static_cast<wchar_t>(cell.text[0]);
+    if (const auto known = in_font_.find(unit); known != in_font_.end()) return known->second;
+    const bool has = has_glyphs(dc_, std::wstring(1, unit), font_.handle(), nullptr);
+    in_font_.emplace(unit, has);
+    return has;
+  }
+
+  // The row's runs of cells in the fixed-pitch face, each from one cell of
+  // it to the last of the same weight before any other: one call a run,
+  // with each glyph's advance to the next one's column (the blank cells
+  // between them drawn as no glyph), and a second strike for bold that the
+  // face has not got. Under the world transform, a column is the face's
+  // own advance: its glyphs are as wide as their cells, as on Linux.
+  bool print_runs(const std::vector<Cell>& cells, int row) {
+    const int advance = font_.advance();
+    const double scale = font_.column() / advance;
+    const XFORM columns{static_cast<float>(scale), 0, 0, 1, 0, 0};
+    if (!SetWorldTransform(dc_, &columns)) return false;
+    const int baseline = font_.line_edge(row) + font_.baseline();
+    const int offset = std::max(1, advance / 12);
+    bool drawn = true;
+    std::size_t column = 0;
+    while (drawn && column < cells.size()) {
+      if (!in_run(cells[column])) {
+        ++column;
+        continue;
+      }
+      const bool bold = cells[column].bold;
+      const std::size_t first = column;
+      run_text_.assign(1, static_cast<wchar_t>(cells[column].text[0]));
+      run_advances_.assign(1, advance);
+      for (++column; column < cells.size(); ++column) {
+        const Cell& cell = cells[column];
+        if (cell.blank() && cell.width == 1) {
+          run_advances_.back() += advance;
+          continue;
+        }
+        if (!in_run(cell) || cell.bold != bold) break;
+        run_text_ += static_cast<wchar_t>(cell.text[0]);
+        run_advances_.push_back(advance);
+      }
+      const HFONT face = bold && font_.bold() != nullptr ? font_.bold() : font_.handle();
+      const int left = static_cast<int>(first) * advance;
+      const auto length = static_cast<UINT>(run_text_.size());
+      drawn = SelectObject(dc_, face) != nullptr &&
+              ExtTextOutW(dc_, left, baseline, 0, nullptr, run_text_.data(), length,
+                          run_advances_.data());
+      // Struck over itself: a second strike a little to the right.
+      if (drawn && bold && face != font_.bold()) {
+        drawn = ExtTextOutW(dc_, left + offset, baseline, 0, nullptr, run_text_.data(), length,
+                            run_advances_.data());
+      }
+    }
+    return ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY) && drawn;
+  }
+
   bool print_cell(const Cell& cell, int column, int row) {
     if (cell.blank() && cell.struck.empty()) return true;
     // A covered cell's own text is struck under the wide group: one column.
@@ -272,21 +329,12 @@ class GdiCanvas : public SheetCanvas {
     const int right = font_.column_edge(column + columns);
     const int baseline = font_.line_edge(row) + font_.baseline();
     const int column_width = font_.column_edge(column + 1) - left;
-    if (!cell.blank()) {
-      const bool bold_font = cell.bold && font_.bold() != nullptr;
-      if (!draw_group(cell.text, left, columns, baseline,
-                      bold_font ? font_.bold() : font_.handle())) {
-        return false;
-      }
-      // Struck over itself: a second strike a little to the right.
-      const int offset = std::max(1, column_width / 12);
-      if (cell.bold && !bold_font &&
-          !draw_group(cell.text, left + offset, columns, baseline, font_.handle())) {
-        return false;
-      }
+    if (!cell.blank() && !in_run(cell) &&
+        !draw_group(cell.text, left, columns, baseline, cell.bold)) {
+      return false;
     }
     for (const std::u32string& group : cell.struck) {
-      if (!draw_group(group, left, columns, baseline, font_.handle())) return false;
+      if (!draw_group(group, left, columns, baseline, false)) return false;
     }
     if (cell.underline) {
       // Below the baseline, inside the line's descent.
@@ -298,12 +346,49 @@ class GdiCanvas : public SheetCanvas {
     return true;
   }
 
-  // Draws `group` in `columns` from `left`, on `baseline`, in `font` or the
-  // first fallback font that has its glyphs.
-  bool draw_group(const std::u32string& group, int left, int columns, int baseline, HFONT font) {
+  // Draws `group` in `columns` from `left`, on `baseline`, in the
+  // fixed-pitch face (its bold one for `bold` where it has one) or the
+  // first fallback face for its script that has its glyphs; struck twice
+  // for `bold` in a face that is not bold.
+  bool draw_group(const std::u32string& group, int left, int columns, int baseline, bool bold) {
     const std::wstring text = utf16(group);
-    const HFONT chosen = has_glyphs(dc_, text, font, nullptr) ? font : fallback_for(text, font);
+    const bool bold_face =
+        bold && font_.bold() != nullptr && has_glyphs(dc_, text, font_.bold(), nullptr);
+    const HFONT chosen = bold_face ? font_.bold()
+                         : has_glyphs(dc_, text, font_.handle(), nullptr)
+                             ? font_.handle()
+                             : fallback_for(group, text);
+    const int strikes = bold && !bold_face ? 2 : 1;
+    const int offset = std::max(1, static_cast<int>(std::lround(font_.column() / 12)));
     SelectObject(dc_, chosen);
+    // The exact width of its columns, not the whole units between their
+    // rounded edges: every glyph of the sheet is scaled alike.
+    const double wanted = font_.column() * columns;
+    // The fixed-pitch face as wide as in the runs, its glyph a column;
+    // another at its own width.
+    const double face_scale =
+        chosen == font_.handle() || chosen == font_.bold() ? font_.column() / font_.advance() : 1.0;
+    if (on_base(text)) {
+      // A base and its marks, each mark's ink centred over the base's
+      // advance: fonts place a mark's own glyph in as many ways as there
+      // are fonts, and the fixed-pitch ones beside what it marks.
+      SIZE size{};
+      if (!GetTextExtentPoint32W(dc_, text.data(), 1, &size)) return false;
+      bool drawn = true;
+      for (int strike = 0; drawn && strike < strikes; ++strike) {
+        drawn = place(size.cx, face_scale, wanted, left + strike * offset, [&](int x) {
+          if (!ExtTextOutW(dc_, x, baseline, 0, nullptr, text.data(), 1, nullptr)) return false;
+          for (std::size_t mark = 1; mark < text.size(); ++mark) {
+            ABC ink{};
+            if (!GetCharABCWidthsW(dc_, text[mark], text[mark], &ink)) return false;
+            const int at = x + (size.cx - static_cast<int>(ink.abcB)) / 2 - ink.abcA;
+            if (!ExtTextOutW(dc_, at, baseline, 0, nullptr, &text[mark], 1, nullptr)) return false;
+          }
+          return true;
+        });
+      }
+      return drawn;
+    }
     SCRIPT_STRING_ANALYSIS analysis = nullptr;
     const int length = static_cast<int>(text.size());
     if (FAILED(ScriptStringAnalyse(dc_, text.data(), length, length * 3 / 2 + 16, -1,
@@ -314,44 +399,72 @@ class GdiCanvas : public SheetCanvas {
                          static_cast<UINT>(text.size()), nullptr);
     }
     const SIZE* const size = ScriptString_pSize(analysis);
-    // The exact width of its columns, not the whole units between their
-    // rounded edges: every glyph of the sheet is scaled alike.
-    const double wanted = font_.column() * columns;
-    const double natural =
-        size == nullptr ? 0 : size->cx * (chosen == font ? font_.advance_scale() : 1.0);
-    const bool scaled = natural > 0 && std::abs(natural - wanted) > 0.001 * wanted;
-    if (scaled) {
-      // Horizontally alone, about the cell's left edge.
-      const auto scale = static_cast<float>(wanted / natural);
-      const XFORM squeeze{scale, 0, 0, 1, static_cast<float>(left) * (1 - scale), 0};
-      SetWorldTransform(dc_, &squeeze);
+    const double natural = size == nullptr ? 0 : size->cx;
+    bool drawn = true;
+    for (int strike = 0; drawn && strike < strikes; ++strike) {
+      drawn = place(natural, face_scale, wanted, left + strike * offset, [&](int x) {
+        return SUCCEEDED(ScriptStringOut(analysis, x, baseline, 0, nullptr, 0, 0, FALSE));
+      });
     }
-    const bool drawn =
-        SUCCEEDED(ScriptStringOut(analysis, left, baseline, 0, nullptr, 0, 0, FALSE));
-    if (scaled) ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
     ScriptStringFree(&analysis);
     return drawn;
   }
 
-  // The first fallback font with glyphs for all of `text`; `font` when none
-  // has them, which shows its own replacement glyphs. Each made once.
-  HFONT fallback_for(const std::wstring& text, HFONT font) {
-    if (const auto known = fallback_of_.find(text); known != fallback_of_.end()) {
-      return known->second < fallbacks_.size() ? fallbacks_[known->second].get() : font;
+  // Whether `text` is one base character and combining marks alone, which
+  // Windows could not compose into one.
+  static bool on_base(const std::wstring& text) {
+    if (text.size() < 2 || (text[0] >= 0xd800 && text[0] <= 0xdfff) ||
+        character_class(text[0]).mark) {
+      return false;
     }
-    if (fallbacks_.empty()) {
-      for (const wchar_t* face : fallback_faces) {
-        fallbacks_.push_back(make_font(face, font_.em(), 0, FW_NORMAL, DEFAULT_PITCH));
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if ((text[i] >= 0xd800 && text[i] <= 0xdfff) || !character_class(text[i]).mark) return false;
+    }
+    return true;
+  }
+
+  // Draws with `draw`, at the x it is given, what is `natural` wide at
+  // `scale` times its own width into `wanted` from `left`: narrowed further
+  // about `left` when too wide, else centred.
+  template <typename Draw>
+  bool place(double natural, double scale, double wanted, int left, const Draw& draw) {
+    const double width = natural * scale;
+    const bool narrowed = width > wanted * 1.001;
+    if (narrowed) scale *= wanted / width;
+    const int x = narrowed || !(width > 0)
+                      ? left
+                      : left + static_cast<int>(std::lround((wanted - width) / 2));
+    if (std::abs(scale - 1) < 1e-6) return draw(x);
+    // Horizontally alone, about where it starts.
+    const auto factor = static_cast<float>(scale);
+    const XFORM squeeze{factor, 0, 0, 1, static_cast<float>(x) * (1 - factor), 0};
+    SetWorldTransform(dc_, &squeeze);
+    const bool drawn = draw(x);
+    ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    return drawn;
+  }
+
+  // The first fallback face for the script of `group` with glyphs for all
+  // of `text`; the fixed-pitch face when none has them, which shows its own
+  // replacement glyphs. Each made once.
+  HFONT fallback_for(const std::u32string& group, const std::wstring& text) {
+    if (const auto known = fallback_of_.find(text); known != fallback_of_.end()) {
+      return known->second != nullptr ? known->second : font_.handle();
+    }
+    HFONT chosen = nullptr;
+    for (const wchar_t* face : fallback_faces(fallback_script(group))) {
+      auto made = fallbacks_.find(face);
+      if (made == fallbacks_.end()) {
+        made = fallbacks_.emplace(face, make_font(face, font_.em(), 0, FW_NORMAL, DEFAULT_PITCH))
+                   .first;
+      }
+      if (made->second && has_glyphs(dc_, text, made->second.get(), face)) {
+        chosen = made->second.get();
+        break;
       }
     }
-    std::size_t chosen = 0;
-    while (chosen < fallbacks_.size() &&
-           !(fallbacks_[chosen] &&
-             has_glyphs(dc_, text, fallbacks_[chosen].get(), fallback_faces[chosen]))) {
-      ++chosen;
-    }
     fallback_of_.emplace(text, chosen);
-    return chosen < fallbacks_.size() ? fallbacks_[chosen].get() : font;
+    return chosen != nullptr ? chosen : font_.handle();
   }
 
   bool fail() {
@@ -362,9 +475,14 @@ class GdiCanvas : public SheetCanvas {
   HDC dc_;
   std::string label_;
   PageFont font_;
-  std::vector<Font> fallbacks_;
-  // Which of them each group needs, as it was found.
-  std::unordered_map<std::wstring, std::size_t> fallback_of_;
+  // The fallback faces by name, each made once it is tried.
+  std::unordered_map<std::wstring, Font> fallbacks_;
+  // Which of them each group needs, as it was found; null for none.
+  std::unordered_map<std::wstring, HFONT> fallback_of_;
+  // Whether the fixed-pitch face has each character a run is made of.
+  std::unordered_map<wchar_t, bool> in_font_;
+  std::wstring run_text_;
+  std::vector<int> run_advances_;
   std::string failure_;
   bool started_ = false;
   bool ended_ = false;

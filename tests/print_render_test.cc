@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -726,14 +725,61 @@ TEST_F(RenderedPrint, SheetsThatCannotBeDrawnMakeNoJob) {
 }
 
 // The same sheets through the spooler's other drivers: a PostScript printer
-// on A4, and below, a driverless one's raster on A5.
-TEST_F(RenderedPrint, PostScriptPrinterIsSentPostScriptSheetForPage) {
-  write_file(spooler->folder() / "long.txt", long_lines());
+// on A4, and below, a driverless one's raster on A5. The PostScript printer
+// gets each sheet as text in embedded fonts, never as a picture of the page:
+// read back through ghostscript, every line is there, no page holds an
+// image, whatever the sheet has (bold, underline, fallback fonts), and a
+// sheet of 80 full columns adds at most 16 KB to the job, as the spooler's
+// own text path does.
+TEST_F(RenderedPrint, PostScriptPrinterIsSentEachSheetAsText) {
+  const fs::path& folder = spooler->folder();
+  write_file(folder / "long.txt", long_lines());
+  write_file(folder / "short.txt", long_lines().substr(0, long_lines().find("\r\n") + 2));
+  // Bold and underlined by overstrike, CJK, Hebrew and an emoji.
+  write_file(folder / "mixed.txt",
+             "B\bBo\bol\bld\bd _\bu_\bn_\bd_\be_\br \xe4\xb8\xad\xe6\x96\x87 "
+             "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x98\x80 \xe4\xb8\xad\b\xe4\xb8\xad\r\n");
   FakePrinter& printer = spooler->add_driver_queue(
       "laser", {"-m", "drv:///sample.drv/generic.ppd", "-o", "PageSize=A4"});
   const std::string job = print_on(printer, "laser", "long.txt");
   EXPECT_TRUE(job.starts_with("%!PS")) << job.substr(0, 80);
   EXPECT_EQ(postscript_pages(job), 4);
+  const std::string one_sheet = print_on(printer, "laser", "short.txt");
+  EXPECT_EQ(postscript_pages(one_sheet), 1);
+  // What the three sheets more add, beyond the job's prolog and fonts.
+  EXPECT_LE((static_cast<double>(job.size()) - static_cast<double>(one_sheet.size())) / 3, 16000);
+
+  for (const char* tool : {"ps2pdf", "pdfimages"}) {
+    if (find_on_path(tool).empty()) {
+      GTEST_SKIP() << "the PostScript printer's sheets were not read back: " << tool
+                   << " is not installed (Debian packages ghostscript and poppler-utils)";
+    }
+  }
+  const auto read_back = [&](const std::string& postscript) {
+    write_file(folder / "job.ps", postscript);
+    EXPECT_EQ(run_helper({find_on_path("ps2pdf"), "-dAutoRotatePages=/None",
+                          (folder / "job.ps").string(), (folder / "job-ps.pdf").string()}),
+              0);
+    return read_file(folder / "job-ps.pdf");
+  };
+  const std::optional<read_back::Area> area =
+      read_back::printable_area(read_file(folder / "ppd" / "laser.ppd"));
+  ASSERT_TRUE(area.has_value());
+  const std::optional<Sheets> sheets = pdf_sheets(read_back(job), folder, area->width / 80);
+  ASSERT_TRUE(sheets.has_value());
+  EXPECT_TRUE(same_sheets(*sheets, stream_pages(long_lines())));
+  for (const std::string& postscript : {job, print_on(printer, "laser", "mixed.txt")}) {
+    const std::string images =
+        read_pdf(read_back(postscript), folder, {"pdfimages", "-list"}).value_or("no listing");
+    // Only the listing's two lines of heading: no image on any page.
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+  }
+  const std::optional<std::string> mixed =
+      read_pdf(read_back(print_on(printer, "laser", "mixed.txt")), folder, {"pdftotext"});
+  ASSERT_TRUE(mixed.has_value());
+  // The fallback fonts' glyphs come back without their text, as ghostscript
+  // reads any PostScript font it made; the fixed-pitch font's have theirs.
+  EXPECT_TRUE(mixed->starts_with("Bold under")) << *mixed;
 }
 
 TEST_F(RenderedPrint, DriverlessPrinterIsSentRasterSheetForPage) {
@@ -982,30 +1028,12 @@ struct Ink {
   double top;
   double bottom;
 };
-std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point, double gap) {
-  std::istringstream header(map);
-  std::string magic;
-  std::vector<long> numbers;
-  header >> magic;
-  while (numbers.size() < 3 && header) {
-    header >> std::ws;
-    if (header.peek() == '#') {
-      std::string comment;
-      std::getline(header, comment);
-      continue;
-    }
-    long number = 0;
-    if (header >> number) numbers.push_back(number);
-  }
-  if (magic != "P5" || numbers.size() != 3 || numbers[2] > 255) return {};
-  const long width = numbers[0];
-  const long height = numbers[1];
-  // One white-space byte ends the header.
-  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-  if (map.size() < start + static_cast<std::size_t>(width * height)) return {};
-  const auto inked = [&](long x, long y) {
-    return static_cast<unsigned char>(map[start + static_cast<std::size_t>(y * width + x)]) < 128;
-  };
+std::vector<std::vector<Ink>> ink_lines(const std::string& file, double per_point, double gap) {
+  const std::optional<read_back::GreyMap> map = read_back::grey_map(file);
+  if (!map) return {};
+  const long width = map->width;
+  const long height = map->height;
+  const auto inked = [&map](long x, long y) { return map->inked(x, y); };
   std::vector<std::vector<Ink>> lines;
   for (long y = 0; y < height;) {
     const auto row_inked = [&](long row) {
@@ -1059,12 +1087,9 @@ TEST_F(RenderedPrint, GridFillsThePrintableAreaOfEachPaper) {
     ASSERT_TRUE(area.has_value()) << paper;
     read_back::expect_ruler(sheets[0], *area, "PDF printer, " + paper);
 
-    // The spooler's filters send a PostScript printer each sheet as a
-    // picture of the page (the drawing's transparency group makes
-    // ghostscript's PostScript writer render the page whole), with no text
-    // to read back and no glyph advances to measure. So its ink is read,
-    // rendered at 4 pixels a point: a fixed-pitch font's bar stands in the
-    // middle of its column.
+    // The PostScript printer's sheet as it prints: its ink, rendered at 4
+    // pixels a point, where a fixed-pitch font's bar stands in the middle
+    // of its column.
     if (ghostscript.empty()) continue;
     const std::string queue = "postscript-" + paper;
     FakePrinter& postscript = spooler->add_driver_queue(

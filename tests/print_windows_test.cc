@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +242,10 @@ TEST_F(PrintWindows, DriverPrintsEachPageOnASheet) {
   const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(declared_pages(jobs[0]), 3);
+  // Each row's run in one call: wine's driver sends the fonts again with
+  // each page (about 60 KB) and moves to each glyph, but sets the font once
+  // a run, not for each character (over 400 KB a sheet).
+  EXPECT_LT(jobs[0].size() / 3, 200'000u);
   SheetSize size;
   const std::vector<Sheet> sheets = read_sheets(jobs[0], spooler->folder(), size);
   ASSERT_EQ(sheets.size(), 3u);
@@ -393,19 +399,20 @@ TEST_F(PrintWindows, CellsTakeTheirColumns) {
     EXPECT_EQ(words.back().text, "|") << c.name;
     EXPECT_NEAR(words.back().left, area->left + (c.columns + 1) * column, column / 4) << c.name;
     if (words.size() == 2) {
-      // Where its last glyph's advance ends, whatever text came back for it.
-      EXPECT_NEAR(words[0].right, area->left + c.columns * column, 0.03 * c.columns * column)
-          << c.name;
+      // Its last glyph's advance ends inside its columns, whatever text came
+      // back for it: a glyph narrower than its cells is centred in them.
+      EXPECT_LE(words[0].right, area->left + c.columns * column * 1.03) << c.name;
     }
     if (words.size() != 2 || words[0].text != c.text) {
       if (!missing.empty()) missing += "; ";
       missing.append(c.name).append(" (").append(sheet[at].words).append(")");
       continue;
     }
-    // Its glyphs advance as far as its columns reach.
-    EXPECT_NEAR(words[0].left, area->left, column / 4) << c.name;
-    EXPECT_NEAR(words[0].right - words[0].left, c.columns * column, 0.03 * c.columns * column)
+    // Its glyphs stand in the middle of its columns, as wide as they reach
+    // at most.
+    EXPECT_NEAR(words[0].left + words[0].right, 2 * area->left + c.columns * column, column / 4)
         << c.name;
+    EXPECT_LE(words[0].right - words[0].left, c.columns * column * 1.03) << c.name;
   }
   const Sheet twin = sheet_of(lf, false);
   ASSERT_EQ(twin.size(), sheet.size());
@@ -416,6 +423,84 @@ TEST_F(PrintWindows, CellsTakeTheirColumns) {
   }
   // Under wine, the PostScript driver maps some fallback glyphs to no text.
   if (!missing.empty()) GTEST_SKIP() << "not all glyph text came back: " << missing;
+}
+
+// Glyphs ink their cells as the Linux sheet's do, read at 4 pixels a point
+// from ghostscript's rendering of the job: bold is a second strike on a
+// fallback face too (on Linux, 中 struck twice has 1.39 times the ink of 中
+// once); a glyph narrower than its cell keeps its width and is centred (on
+// Linux, a Hebrew vav's ink is 0.14 of a column wide); a mark that does not compose
+// with its base stands over it, not in the next cell. One word of CJK
+// comes from one face, never a symbol face's few ideographs among another's.
+TEST_F(PrintWindows, GlyphsInkTheirCellsAsOnLinux) {
+  if (!run_here(".", "command -v gs")) {
+    GTEST_SKIP() << "gs renders the job (Debian package ghostscript)";
+  }
+  const fs::path& folder = spooler->folder();
+  FakePrinter& postscript = spooler->add_driver_queue("ink", generic_postscript);
+  // One case a line, the fourth line of the sheet the first.
+  write_file(folder / "ink.txt",
+             "\xe4\xb8\xad\r\n\xe4\xb8\xad\b\xe4\xb8\xad\r\na\xd7\x95\r\nq\r\nq\xcc\x81\r\n"
+             "\xe4\xb8\xad\xe6\x96\x87\xe3\x81\xae\xe3\x81\x8b\r\n");
+  const ToolResult result = print({"ink.txt"}, {"LPDEST=ink"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> jobs = postscript.wait_for_jobs(1, seconds(60));
+  ASSERT_EQ(jobs.size(), 1u);
+  write_file(folder / "ink.ps", jobs[0]);
+  ASSERT_TRUE(run_here(folder,
+                       "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r288 "
+                       "-sOutputFile=ink.pgm ink.ps"));
+  const std::optional<read_back::GreyMap> map = read_back::grey_map(read_file(folder / "ink.pgm"));
+  ASSERT_TRUE(map.has_value());
+  const std::optional<Area> area = printable_area("ink");
+  ASSERT_TRUE(area.has_value());
+  const double column = area->width / 80;
+  const double line = area->height / 66;
+  struct Ink {
+    long pixels = 0;
+    double left = 1e9;  // in columns from the area's left edge
+    double right = -1e9;
+  };
+  // The ink in `columns` from `first` on the file's line `at`.
+  const auto ink = [&](int at, int first, int columns) {
+    Ink found;
+    const double top = area->top + (at + 3) * line;
+    for (long y = std::lround(top * 4); y < std::lround((top + line) * 4); ++y) {
+      const double left = area->left + first * column;
+      for (long x = std::lround(left * 4); x < std::lround((left + columns * column) * 4); ++x) {
+        if (x < 0 || y < 0 || x >= map->width || y >= map->height || !map->inked(x, y)) continue;
+        ++found.pixels;
+        found.left = std::min(found.left, (x / 4.0 - area->left) / column);
+        found.right = std::max(found.right, ((x + 1) / 4.0 - area->left) / column);
+      }
+    }
+    return found;
+  };
+  const Ink once = ink(0, 0, 2);
+  const Ink twice = ink(1, 0, 3);
+  ASSERT_GT(once.pixels, 0);
+  EXPECT_GT(twice.pixels, 1.25 * once.pixels);
+  const Ink vav = ink(2, 1, 1);
+  ASSERT_GT(vav.pixels, 0);
+  EXPECT_LT(vav.right - vav.left, 0.2);
+  EXPECT_NEAR((vav.left + vav.right) / 2, 1.5, 0.1);
+  // The accent adds ink over the q, and none in the next cell.
+  EXPECT_GT(ink(4, 0, 1).pixels, ink(3, 0, 1).pixels + 10);
+  EXPECT_EQ(ink(4, 1, 1).pixels, 0);
+  // The faces the job defines: the CJK word's one, and no symbol face.
+  std::vector<std::string> faces;
+  const std::regex defined(R"(/FontName /(\S+) def)");
+  for (auto at = std::sregex_iterator(jobs[0].begin(), jobs[0].end(), defined);
+       at != std::sregex_iterator(); ++at) {
+    if (std::find(faces.begin(), faces.end(), (*at)[1].str()) == faces.end()) {
+      faces.push_back((*at)[1].str());
+    }
+  }
+  EXPECT_EQ(std::count_if(
+                faces.begin(), faces.end(),
+                [](const std::string& face) { return face.find("Symbol") != std::string::npos; }),
+            0)
+      << testing::PrintToString(faces);
 }
 
 TEST_F(PrintWindows, FailingPrinterIsReported) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,41 @@ inline std::optional<Area> printable_area(const std::string& ppd, Turn turn = Tu
   // Turned, the paper's bottom edge is the sheet's left and its left edge
   // the sheet's top.
   return Area{bottom, left, top - bottom, right - left};
+}
+
+// A page that ghostscript rendered as a grey map (PGM), its pixels from
+// the top left.
+struct GreyMap {
+  long width = 0;
+  long height = 0;
+  std::string pixels;
+  bool inked(long x, long y) const {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]) < 128;
+  }
+};
+
+// The grey map in `map`, a PGM file's bytes; empty when it is none.
+inline std::optional<GreyMap> grey_map(const std::string& map) {
+  std::istringstream header(map);
+  std::string magic;
+  std::vector<long> numbers;
+  header >> magic;
+  while (numbers.size() < 3 && header) {
+    header >> std::ws;
+    if (header.peek() == '#') {
+      std::string comment;
+      std::getline(header, comment);
+      continue;
+    }
+    long number = 0;
+    if (header >> number) numbers.push_back(number);
+  }
+  if (magic != "P5" || numbers.size() != 3 || numbers[2] > 255) return {};
+  // One white-space byte ends the header.
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  const auto size = static_cast<std::size_t>(numbers[0] * numbers[1]);
+  if (map.size() < start + size) return {};
+  return GreyMap{numbers[0], numbers[1], map.substr(start, size)};
 }
 
 // The ruler: marks in the first and last columns and a word of ten letters
