@@ -139,7 +139,22 @@ char32_t code_point(const std::string& character) {
   return value;
 }
 
+// The first code point of a group of UTF-8 sequences.
+char32_t first_code_point(const std::string& group) {
+  const auto lead = static_cast<unsigned char>(group[0]);
+  const std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  return code_point(group.substr(0, length));
+}
+
 bool regional_indicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+
+// Whether a group starting with `c` takes two columns: the wide blocks of
+// the scripts and pictographs the cases print.
+bool two_columns(char32_t c) {
+  return (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+         (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xff60) ||
+         (c >= 0x1f1e6 && c <= 0x1faff) || (c >= 0x20000 && c <= 0x3fffd);
+}
 
 // A word of pdftotext's listing as the groups a reader sees as one
 // character, one string each: a base with the combining accents, variation
@@ -200,11 +215,12 @@ std::optional<std::string> read_pdf(const std::string& job, const fs::path& fold
 // Each sheet of a PDF as its text rows that are not blank, in order: every
 // word in the column its left edge lies in, at `pitch` points a column on
 // the grid the fixed-pitch font's words lie on, its characters one column
-// each, but for a word of one character that spans two columns: that one
-// takes two, the second `covered` in the row. So a character's column on
-// paper is its column in the row. A word that starts in a column taken
-// already, that spans more columns than its characters, or that starts left
-// of the grid shows as "<overlap>", "<wide>" or "<margin>". The PDF
+// each, but for a CJK character or a pictograph (or a word of one character
+// that spans two columns): that one takes two, the second `covered` in the
+// row. So a character's column on paper is its column in the row. A word
+// that starts in a column taken already, that spans more columns than its
+// characters, or that starts left of the grid shows as "<overlap>",
+// "<wide>" or "<margin>". The PDF
 // printer's output starts with a job header of the printer language; the
 // PDF itself starts at "%PDF".
 std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch,
@@ -278,13 +294,18 @@ std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder,
         } else {
           cells.resize(static_cast<std::size_t>(column), " ");
         }
-        cells.insert(cells.end(), word->characters.begin(), word->characters.end());
         const double count = static_cast<double>(word->characters.size());
-        if (count == 1 && word->columns > 1.25) {
-          cells.push_back(covered);
-        } else if (word->columns > count + 0.25) {
-          cells.push_back("<wide>");
+        double taken = 0;
+        for (const std::string& character : word->characters) {
+          cells.push_back(character);
+          ++taken;
+          if ((count == 1 && word->columns > 1.25) ||
+              (count > 1 && two_columns(first_code_point(character)))) {
+            cells.push_back(covered);
+            ++taken;
+          }
         }
+        if (word->columns > taken + 0.25) cells.push_back("<wide>");
       }
       for (const std::string& cell : cells) text += cell;
       text += "\n";
@@ -603,10 +624,11 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
        {{"a\xf0\x9f\x87\xab\xf0\x9f\x87\xb7~|"}},
        "Symbola",
        "Symbola"},
-      // Right to left in the file's order, a letter a column.
+      // A letter a column, the Hebrew word right to left: as it stands, it
+      // starts with its last letter.
       {"Hebrew",
        "a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|",
-       {{"a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|"}},
+       {{"a\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9|"}},
        "DejaVu Sans",
        "DejaVuSans"},
       // Two columns from column 79 do not fit: the group goes on below.
