@@ -269,6 +269,7 @@ struct Word {
   // Each cell one glyph of the fixed-pitch font and one character, struck
   // once: its glyphs carry their own text, as a row of plain text does.
   bool plain;
+  bool drawn = false;
 };
 
 // The steps a fallback font's em may be narrowed by to fit a group in its
@@ -452,10 +453,22 @@ class PdfCanvas : public PdfSheets {
             {column, column + static_cast<std::size_t>(columns), font, steps, cell.level, plain});
       }
     }
-    word_levels_.clear();
-    for (const Word& word : words_) word_levels_.push_back(word.level);
-    visual_order(word_levels_, word_order_);
-    for (const std::size_t word : word_order_) draw_word(row, words_[word], baseline);
+    // The cells' levels in the order they stand give back the order the
+    // row reads in; each word goes where its first cell comes in it.
+    cell_levels_.clear();
+    word_at_.assign(row.size(), no_word);
+    for (const Cell& cell : row) cell_levels_.push_back(cell.level);
+    for (std::size_t word = 0; word < words_.size(); ++word) {
+      std::fill(word_at_.begin() + static_cast<std::ptrdiff_t>(words_[word].begin),
+                word_at_.begin() + static_cast<std::ptrdiff_t>(words_[word].end), word);
+    }
+    visual_order(cell_levels_, reading_order_);
+    for (const std::size_t column : reading_order_) {
+      const std::size_t word = word_at_[column];
+      if (word == no_word || words_[word].drawn) continue;
+      words_[word].drawn = true;
+      draw_word(row, words_[word], baseline);
+    }
   }
 
   // The fixed-pitch font's one glyph for a group that needs no shaping;
@@ -779,6 +792,7 @@ class PdfCanvas : public PdfSheets {
   }
 
   static constexpr std::size_t unopened = ~std::size_t{0};
+  static constexpr std::size_t no_word = ~std::size_t{0};
   // What marks a shaping's parts in a drawing's key: no character has them.
   static constexpr char32_t key_ltr = 0x110000;
   static constexpr char32_t key_rtl = 0x110001;
@@ -807,8 +821,9 @@ class PdfCanvas : public PdfSheets {
   std::size_t current_run_ = 0;
   std::vector<Rule> rules_;
   std::vector<Word> words_;
-  std::vector<std::uint8_t> word_levels_;
-  std::vector<std::size_t> word_order_;
+  std::vector<std::uint8_t> cell_levels_;
+  std::vector<std::size_t> word_at_;  // the word each cell of the row is in
+  std::vector<std::size_t> reading_order_;
   std::u32string shaped_text_;
   std::array<unsigned long, 256> first_glyphs_ = unknown_glyphs();
   std::unordered_map<char32_t, unsigned long> glyphs_of_;

@@ -663,6 +663,124 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
   }
 }
 
+// The words of a file's text, as a text reader gives them, one blank
+// between words: the marks pdftotext puts around a right-to-left run end
+// a word too, as the blank after such a run goes inside them.
+std::string words_of(const std::string& text) {
+  std::string words;
+  std::string word;
+  const auto end_word = [&] {
+    if (!word.empty()) words += (words.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // U+202A to U+202E: embeddings, overrides and their end.
+    if (text.compare(i, 2, "\xe2\x80") == 0 && i + 2 < text.size() &&
+        static_cast<unsigned char>(text[i + 2]) >= 0xaa &&
+        static_cast<unsigned char>(text[i + 2]) <= 0xae) {
+      i += 2;
+      end_word();
+    } else if (text[i] == ' ' || text[i] == '\n' || text[i] == '\f') {
+      end_word();
+    } else {
+      word += text[i];
+    }
+  }
+  end_word();
+  return words;
+}
+
+// Lines that read right to left, each printed alone (a text reader takes a
+// page's direction from most of its letters): each word copied out whole
+// and in the order the line reads, by each way of reading the text, and
+// the line set from the right edge. Right-to-left words in a listing of
+// boxes read as they stand, from their last letter.
+TEST_F(RenderedPrint, RightToLeftLinesReadRightToLeftAndCopyOutWhole) {
+  const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+  const std::string molash = "\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9";
+  const std::string olam = "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+  const std::string salam = "\xd8\xa7\xd9\x84\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";
+  const std::string alaykum = "\xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85";
+  std::string long_line;
+  for (int i = 0; i < 10; ++i) long_line += shalom + " " + olam + " ";
+  enum Edge { left, right };
+  const struct {
+    const char* name;
+    std::string line;
+    std::string words;               // as pdftotext and pdftotext -raw give them
+    std::string plain;               // as pdftotext gives them, where it differs
+    std::string layout;              // as pdftotext -layout gives them; empty: as plain
+    std::vector<std::string> boxes;  // the first row's words as they stand
+    Edge edge;
+  } cases[] = {
+      {"Hebrew word in a Latin line",
+       "abc " + shalom + " def",
+       "abc " + shalom + " def",
+       "",
+       "",
+       {"abc", molash, "def"},
+       left},
+      {"Hebrew line", shalom + " " + olam, shalom + " " + olam, "", "", {}, right},
+      {"Arabic line", salam + " " + alaykum, salam + " " + alaykum, "", "", {}, right},
+      // Numbers left to right in the line; pdftotext's plain reading takes
+      // the two as one run.
+      {"Hebrew then numbers",
+       shalom + " 123 45",
+       shalom + " 123 45",
+       shalom + " 45 123",
+       shalom + " 45 123",
+       {"45", "123", molash},
+       right},
+      {"brackets", shalom + " (" + olam + ")", "", shalom + " (" + olam + ")", "", {}, right},
+      {"long line", long_line, long_line.substr(0, long_line.size() - 1), "", "", {}, right},
+      // Characters in wide cells, and a bold word: each word one.
+      {"CJK",
+       "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6 \xe3\x81\x8b\xe3\x81\xaa",
+       "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6 \xe3\x81\x8b\xe3\x81\xaa",
+       "",
+       "",
+       {"\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6", "\xe3\x81\x8b\xe3\x81\xaa"},
+       left},
+      {"bold", "B\bBo\bol\bld\bd word", "Bold word", "", "", {"Bold", "word"}, left},
+  };
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const auto& c : cases) {
+    write_file(spooler->folder() / "line.txt", c.line + "\r\n");
+    const std::string job = print_on(printer, "office", "line.txt");
+    const std::string plain = c.plain.empty() ? c.words : c.plain;
+    EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext"}).value_or("")), plain)
+        << c.name;
+    EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext", "-layout"}).value_or("")),
+              c.layout.empty() ? plain : c.layout)
+        << c.name;
+    if (!c.words.empty()) {
+      EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext", "-raw"}).value_or("")),
+                c.words)
+          << c.name;
+    }
+    read_back::SheetSize size;
+    const std::vector<read_back::Sheet> sheets = read_back::sheets_of_listing(
+        read_pdf(job, spooler->folder(), {"pdftotext", "-bbox"}).value_or(""), size);
+    ASSERT_EQ(sheets.size(), 1u) << c.name;
+    ASSERT_FALSE(sheets[0].empty()) << c.name;
+    if (!c.boxes.empty()) {
+      std::vector<std::string> boxes;
+      for (const read_back::Word& word : sheets[0][0].boxes) boxes.push_back(word.text);
+      EXPECT_EQ(boxes, c.boxes) << c.name;
+    }
+    // The generic PDF printer's printable area: 18 points in from each edge.
+    for (const read_back::TextLine& row : sheets[0]) {
+      if (c.edge == right) {
+        EXPECT_NEAR(row.boxes.back().right, size.width - 18, 0.5) << c.name << ": " << row.words;
+      } else {
+        EXPECT_NEAR(row.boxes.front().left, 18, 0.5) << c.name << ": " << row.words;
+      }
+    }
+    const std::size_t rows = c.name == std::string("long line") ? 2 : 1;
+    EXPECT_EQ(sheets[0].size(), rows) << c.name;
+  }
+}
+
 // The user's saved options for a destination apply to print's job as to
 // the spooler's own client's, and the saved paper is the one drawn on.
 TEST_F(RenderedPrint, SavedOptionsApplyToTheJob) {
