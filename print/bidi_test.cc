@@ -203,6 +203,15 @@ TEST(Bidi, EachLineIsShownInTheOrderItReadsIn) {
        join({std::u32string(79, U'\u05d0'), U"\u05d1 ", shalom, U"\r\n"}),
        {join({U"\u05d1", std::u32string(79, U'\u05d0')}), join({blanks(75), molash, U" "})},
        {true, true}},
+      // The rows a line wraps onto keep its direction, whatever they start with.
+      {"Hebrew line wrapping onto Latin",
+       join({std::u32string(80, U'\u05d0'), U"abc\r\n"}),
+       {std::u32string(80, U'\u05d0'), join({blanks(77), U"abc"})},
+       {true, true}},
+      {"Latin line wrapping onto Hebrew",
+       join({std::u32string(80, U'x'), shalom, U"\r\n"}),
+       {std::u32string(80, U'x'), molash},
+       {false, false}},
       // A wide group keeps its two cells in order.
       {"wide",
        join({alef, U" \u4e2d\u6587\r\n"}),
