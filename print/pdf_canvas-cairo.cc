@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fcfreetype.h>
+#include <fribidi.h>
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -490,7 +491,9 @@ class PdfCanvas : public PdfSheets {
     const std::size_t glyphs_before = run.glyphs.size();
     const double word_left =
         geometry_.left + static_cast<double>(word.begin) * geometry_.column_width;
-    if (!word.plain && run.edge_glyph != 0) {
+    // The fixed-pitch font's glyphs fill their cells already.
+    const bool edges = !word.plain && word.font != 0 && run.edge_glyph != 0;
+    if (edges) {
       run.glyphs.push_back({run.edge_glyph, word_left, baseline});
     }
     for (std::size_t column = word.begin; column < word.end; ++column) {
@@ -513,7 +516,7 @@ class PdfCanvas : public PdfSheets {
       }
     }
     if (word.plain) return;
-    if (run.edge_glyph != 0) {
+    if (edges) {
       const double right = geometry_.left + static_cast<double>(word.end) * geometry_.column_width;
       run.glyphs.push_back({run.edge_glyph, right - run.edge_advance, baseline});
     }
@@ -534,8 +537,21 @@ class PdfCanvas : public PdfSheets {
     };
     const std::u32string_view left = column > 0 ? text_at(column - 1) : std::u32string_view();
     const std::u32string_view right = text_at(column + 1);
-    shaping.before = shaping.right_to_left ? right : left;
-    shaping.after = shaping.right_to_left ? left : right;
+    // Only whether each neighbour joins this letter counts (the one before
+    // joins what follows it, its left in the letters' own terms; the one
+    // after what precedes it), so a tatweel, which joins both, stands for
+    // it: a letter has a few drawings, not one for each pair of neighbours.
+    const auto joins = [](std::u32string_view group, FriBidiJoiningType side) {
+      return !group.empty() && (fribidi_get_joining_type(group[0]) & side) != 0;
+    };
+    static constexpr char32_t tatweel[] = {U'\u0640'};
+    const std::u32string_view joiner(tatweel, 1);
+    if (joins(shaping.right_to_left ? right : left, FRIBIDI_MASK_JOINS_LEFT)) {
+      shaping.before = joiner;
+    }
+    if (joins(shaping.right_to_left ? left : right, FRIBIDI_MASK_JOINS_RIGHT)) {
+      shaping.after = joiner;
+    }
     return shaping;
   }
 
@@ -762,7 +778,12 @@ class PdfCanvas : public PdfSheets {
     cairo_matrix_t device;
     cairo_matrix_init_identity(&device);
     const FT_Face face = fonts_[font]->metrics.get();
-    const unsigned long blank = FT_Get_Char_Index(face, U' ');
+    // A blank the PDF keeps with the run's other glyphs, rather than with
+    // its Latin ones: a thin space, an en space, an ideographic space.
+    unsigned long blank = 0;
+    for (const char32_t character : {U'\u2009', U'\u2002', U'\u3000', U' '}) {
+      if ((blank = FT_Get_Char_Index(face, character)) != 0) break;
+    }
     double advance = 0;
     if (blank != 0 && FT_Load_Glyph(face, static_cast<FT_UInt>(blank),
                                     FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
