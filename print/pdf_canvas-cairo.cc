@@ -209,8 +209,9 @@ Pattern fixed_pitch_request(FcConfig* config) {
   return wanted;
 }
 
-// How one group of a cell is drawn: glyphs of one font at one width, placed
-// from the left of its cells and from the baseline.
+// How one group of a cell is drawn: glyphs of one font, placed in ems
+// from the left of their advance and from the baseline, and the run it
+// goes in on its own.
 struct DrawnGroup {
   std::size_t run = 0;
   // The font, the widest its em may be to fit the cells (in steps of 1/64),
@@ -380,7 +381,7 @@ class PdfCanvas : public PdfSheets {
         const int columns = std::max<int>(cell.width, 1);
         const double left = geometry_.left + static_cast<double>(column) * geometry_.column_width;
         for (const std::u32string& struck : cell.struck) {
-          draw(struck, columns, left, baseline, false);
+          draw_struck(struck, columns, left, baseline);
         }
         if (cell.underline) {
           rules_.push_back({left, baseline + underline_below_ - underline_thickness_ / 2,
@@ -582,10 +583,9 @@ class PdfCanvas : public PdfSheets {
     run.clusters.clear();
   }
 
-  // `group` in its `columns` cells from `left`, twice when bold. Its text
-  // goes with its glyphs; a second strike has none, so that a copy of the
-  // text has the group once.
-  void draw(const std::u32string& group, int columns, double left, double baseline, bool bold) {
+  // `group`, struck over a cell, in its `columns` cells from `left`, with
+  // its text.
+  void draw_struck(const std::u32string& group, int columns, double left, double baseline) {
     if (group.size() == 1 && columns == 1) {
       // Plain text: one glyph of the fixed-pitch font a character.
       if (const unsigned long glyph = glyph_of(group[0]); glyph != 0) {
@@ -594,10 +594,6 @@ class PdfCanvas : public PdfSheets {
         append_utf8(group[0], run.text);
         run.glyphs.push_back({glyph, left, baseline});
         run.clusters.push_back({static_cast<int>(run.text.size() - before), 1});
-        if (bold) {
-          run.glyphs.push_back({glyph, left + bold_offset_, baseline});
-          run.clusters.push_back({0, 1});
-        }
         return;
       }
     }
@@ -605,13 +601,11 @@ class PdfCanvas : public PdfSheets {
     Run& run = switch_to(drawn.run);
     const std::size_t before = run.text.size();
     for (const char32_t character : group) append_utf8(character, run.text);
-    const int glyphs = static_cast<int>(drawn.glyphs.size());
-    for (int strike = 0; strike < (bold ? 2 : 1); ++strike) {
-      place(drawn, columns, run, left + (strike == 0 ? 0 : bold_offset_), baseline);
-      run.clusters.push_back(
-          {strike == 0 ? static_cast<int>(run.text.size() - before) : 0, glyphs});
-    }
+    place(drawn, columns, run, left, baseline);
+    run.clusters.push_back(
+        {static_cast<int>(run.text.size() - before), static_cast<int>(drawn.glyphs.size())});
   }
+
   // The width of the em of `font` at the full width of a run.
   double em_width_of(std::size_t font) const {
     return font == 0 ? geometry_.font_width : geometry_.font_size;
