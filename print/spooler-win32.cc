@@ -439,17 +439,28 @@ class GdiCanvas : public SheetCanvas {
                    int baseline, bool fixed_pitch) {
     int natural_units = 0;
     for (int i = 0; i < count; ++i) natural_units += advances[i];
-    const double wanted = font_.column() * columns;
     const double natural = natural_units * (fixed_pitch ? font_.advance_scale() : 1.0);
+    return draw_into(left, columns, natural, [&] {
+      return SUCCEEDED(ScriptTextOut(dc_, &cache, left, baseline, 0, nullptr, &analysis, nullptr, 0,
+                                     glyphs, count, advances, nullptr, offsets));
+    });
+  }
+
+  // What `draw` draws, `natural` device units wide, scaled into `columns`
+  // from `left`: to the exact width of its columns, not the whole units
+  // between their rounded edges, so that every glyph of the sheet is
+  // scaled alike.
+  template <typename Draw>
+  bool draw_into(int left, int columns, double natural, const Draw& draw) {
+    const double wanted = font_.column() * columns;
     const bool scaled = natural > 0 && std::abs(natural - wanted) > 0.001 * wanted;
     if (scaled) {
+      // Horizontally alone, about the cell's left edge.
       const auto scale = static_cast<float>(wanted / natural);
       const XFORM squeeze{scale, 0, 0, 1, static_cast<float>(left) * (1 - scale), 0};
       SetWorldTransform(dc_, &squeeze);
     }
-    const bool drawn =
-        SUCCEEDED(ScriptTextOut(dc_, &cache, left, baseline, 0, nullptr, &analysis, nullptr, 0,
-                                glyphs, count, advances, nullptr, offsets));
+    const bool drawn = draw();
     if (scaled) ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
     return drawn;
   }
@@ -470,21 +481,11 @@ class GdiCanvas : public SheetCanvas {
                          static_cast<UINT>(text.size()), nullptr);
     }
     const SIZE* const size = ScriptString_pSize(analysis);
-    // The exact width of its columns, not the whole units between their
-    // rounded edges: every glyph of the sheet is scaled alike.
-    const double wanted = font_.column() * columns;
     const double natural =
         size == nullptr ? 0 : size->cx * (chosen == font ? font_.advance_scale() : 1.0);
-    const bool scaled = natural > 0 && std::abs(natural - wanted) > 0.001 * wanted;
-    if (scaled) {
-      // Horizontally alone, about the cell's left edge.
-      const auto scale = static_cast<float>(wanted / natural);
-      const XFORM squeeze{scale, 0, 0, 1, static_cast<float>(left) * (1 - scale), 0};
-      SetWorldTransform(dc_, &squeeze);
-    }
-    const bool drawn =
-        SUCCEEDED(ScriptStringOut(analysis, left, baseline, 0, nullptr, 0, 0, FALSE));
-    if (scaled) ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    const bool drawn = draw_into(left, columns, natural, [&] {
+      return SUCCEEDED(ScriptStringOut(analysis, left, baseline, 0, nullptr, 0, 0, FALSE));
+    });
     ScriptStringFree(&analysis);
     return drawn;
   }
