@@ -3,7 +3,10 @@
 #include <utility>
 
 DrawnPrinter::DrawnPrinter(std::unique_ptr<SheetCanvas> canvas, CharacterSet set)
-    : canvas_(std::move(canvas)), decoder_(set), layout_(*canvas_) {}
+    : canvas_(std::move(canvas)),
+      decoder_(set),
+      reading_order_(*canvas_),
+      layout_(reading_order_) {}
 
 bool DrawnPrinter::write(const unsigned char* bytes, std::size_t count) {
   characters_.clear();

@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "bidi.h"
 #include "characters.h"
 #include "page_layout.h"
 #include "printer.h"
 #include "sheet_canvas.h"
 
 // A printer that draws its own sheets: the page stream's bytes become
-// characters by the file's character set, are laid out on sheets, and the
-// sheets are drawn on the platform's canvas.
+// characters by the file's character set, are laid out on sheets, each row
+// put in the order it reads in, and the sheets are drawn on the platform's
+// canvas.
 // Its character set needs the whole file: the file is read through once for
 // `CharacterSetCheck` before the stream's first byte is written.
 class DrawnPrinter : public Printer {
@@ -31,6 +33,8 @@ class DrawnPrinter : public Printer {
  private:
   std::unique_ptr<SheetCanvas> canvas_;
   CharacterDecoder decoder_;
+  // Each sheet in the order its rows read in, on its way to the canvas.
+  ReadingOrder reading_order_;
   PageLayout layout_;
   // Reused from block to block, so that it does not grow with the file.
   std::u32string characters_;

@@ -11,7 +11,11 @@ constexpr char32_t carriage_return = U'\r';
 constexpr char32_t backspace = U'\b';
 constexpr std::u32string_view underscore = U"_";
 
-Sheet blank_sheet() { return Sheet(PageLayout::lines, std::vector<Cell>(PageLayout::columns)); }
+Sheet blank_sheet() {
+  Sheet sheet(PageLayout::lines, std::vector<Cell>(PageLayout::columns));
+  sheet.wrapped.resize(PageLayout::lines);
+  return sheet;
+}
 
 // What `group`, `width` columns wide, struck over what `cell` holds leaves
 // there, as on paper: both, a character struck twice bold, one struck with
@@ -128,7 +132,8 @@ bool PageLayout::place(std::u32string_view group, int width) {
   if (width == 0) return true;
   // Past the last column a line printer goes on at the start of the next
   // line; so does a two-column group that does not fit before it.
-  if (column_ + width > columns) {
+  const bool wraps = column_ + width > columns;
+  if (wraps) {
     column_ = 0;
     ++line_;
   }
@@ -140,6 +145,7 @@ bool PageLayout::place(std::u32string_view group, int width) {
     line_ = below;
     column_ = column;
   }
+  if (wraps) sheet_.wrapped[static_cast<std::size_t>(line_)] = true;
   // A blank leaves what is printed below it, as a struck space does on paper.
   if (group.size() == 1 && group[0] == U' ') {
     ++column_;
@@ -163,6 +169,7 @@ bool PageLayout::eject() {
   ejected_any_ = true;
   // Blanked in place: a new sheet needs no new memory.
   for (std::size_t line = 0; line < sheet_.size(); ++line) {
+    sheet_.wrapped[line] = false;
     if (!used_[line]) continue;
     used_[line] = false;
     for (Cell& cell : sheet_[line]) {

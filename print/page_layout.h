@@ -24,13 +24,29 @@ struct Cell {
   std::uint8_t width = 1;
   bool bold = false;       // struck over with itself, as nroff makes bold
   bool underline = false;  // struck over with an underscore
+  // Its embedding level by the bidirectional algorithm, set by the step
+  // that puts a row in the order it reads in: odd for right to left.
+  std::uint8_t level = 0;
 
   bool blank() const { return text.empty(); }
   bool operator==(const Cell&) const = default;
 };
 
 // A sheet: `PageLayout::lines` rows of `PageLayout::columns` cells each.
-using Sheet = std::vector<std::vector<Cell>>;
+struct Sheet : std::vector<std::vector<Cell>> {
+  using vector::vector;
+  // The rows a line too long for the row above goes on in: the rest of the
+  // same line, as a terminal wraps it.
+  std::vector<bool> wrapped;
+  // The rows of a line that reads right to left, set by the step that puts
+  // each row in the order it reads in.
+  std::vector<bool> right_to_left;
+
+  bool wraps_onto(std::size_t row) const { return row < wrapped.size() && wrapped[row]; }
+  bool reads_right_to_left(std::size_t row) const {
+    return row < right_to_left.size() && right_to_left[row];
+  }
+};
 
 // Where laid-out sheets go: a printer that draws text, not one that takes bytes.
 class SheetSink {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bidi.h"
 #include "character_table.h"
 #include "drawn_printer.h"
 #include "error_reason.h"
@@ -232,6 +233,11 @@ class GdiCanvas : public SheetCanvas {
       const int row = static_cast<int>(line);
       if (!print_runs(sheet[line], row)) return fail();
       for (std::size_t column = 0; column < sheet[line].size(); ++column) {
+        if (const std::size_t end = right_to_left_word(sheet[line], column); end > column) {
+          if (!print_right_to_left_word(sheet[line], column, end, row)) return fail();
+          column = end - 1;
+          continue;
+        }
         if (!print_cell(sheet[line][column], static_cast<int>(column), row)) return fail();
       }
     }
@@ -261,7 +267,7 @@ class GdiCanvas : public SheetCanvas {
   // Whether `cell` is drawn in a run: one character the fixed-pitch face
   // has, in one column.
   bool in_run(const Cell& cell) {
-    if (cell.text.size() != 1 || cell.width != 1 || cell.text[0] > 0xffff ||
+    if (cell.text.size() != 1 || cell.width != 1 || cell.level % 2 == 1 || cell.text[0] > 0xffff ||
         (cell.text[0] >= 0xd800 && cell.text[0] <= 0xdfff) || character_class(cell.text[0]).mark) {
       return false;
     }
@@ -344,6 +350,174 @@ class GdiCanvas : public SheetCanvas {
       if (!FillRect(dc_, &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)))) return false;
     }
     return true;
+  }
+
+  // Where the word of right-to-left cells from `begin` ends: cells of one
+  // column that read right to left, struck once or bold, shaped together
+  // so that their letters join and brackets are mirrored. `begin` when
+  // there is none there.
+  static std::size_t right_to_left_word(const std::vector<Cell>& cells, std::size_t begin) {
+    std::size_t end = begin;
+    while (end < cells.size()) {
+      const Cell& cell = cells[end];
+      if (cell.blank() || cell.level % 2 == 0 || cell.width != 1 || !cell.struck.empty() ||
+          cell.underline) {
+        break;
+      }
+      ++end;
+    }
+    return end;
+  }
+
+  // Draws the cells [begin, end) of a row, which read right to left, shaped
+  // by Uniscribe as one run in the order they read, each cell's glyphs
+  // scaled into its own cell as `draw_group` does.
+  bool print_right_to_left_word(const std::vector<Cell>& cells, std::size_t begin, std::size_t end,
+                                int row) {
+    // The text in the order it reads: from the rightmost cell; where each
+    // cell's characters start in it.
+    std::wstring text;
+    std::vector<int> starts;
+    for (std::size_t column = end; column-- > begin;) {
+      starts.push_back(static_cast<int>(text.size()));
+      text += utf16(cells[column].text);
+    }
+    starts.push_back(static_cast<int>(text.size()));
+    const HFONT font = has_glyphs(dc_, text, font_.handle(), nullptr)
+                           ? font_.handle()
+                           : fallback_for(cells[begin].text, text);
+    SelectObject(dc_, font);
+    const int length = static_cast<int>(text.size());
+    SCRIPT_CONTROL control{};
+    SCRIPT_STATE state{};
+    state.uBidiLevel = 1;
+    std::vector<SCRIPT_ITEM> items(text.size() + 1);
+    int item_count = 0;
+    std::vector<WORD> glyphs;
+    std::vector<WORD> clusters(text.size());
+    std::vector<SCRIPT_VISATTR> attributes;
+    std::vector<int> advances;
+    std::vector<GOFFSET> offsets;
+    SCRIPT_CACHE cache = nullptr;
+    bool shaped = SUCCEEDED(ScriptItemize(text.data(), length, static_cast<int>(items.size()),
+                                          &control, &state, items.data(), &item_count));
+    // Each cell's glyphs, as indexes into `glyphs`, and the item they are of.
+    std::vector<std::pair<int, int>> cell_glyphs(end - begin);
+    std::vector<SCRIPT_ANALYSIS> cell_analysis(end - begin);
+    for (int item = 0; shaped && item < item_count; ++item) {
+      const int from = items[item].iCharPos;
+      const int count = items[item + 1].iCharPos - from;
+      const int first = static_cast<int>(glyphs.size());
+      int made = 0;
+      int room = count * 3 / 2 + 16;
+      HRESULT result = E_OUTOFMEMORY;
+      while (result == E_OUTOFMEMORY) {
+        glyphs.resize(static_cast<std::size_t>(first + room));
+        attributes.resize(glyphs.size());
+        result = ScriptShape(dc_, &cache, text.data() + from, count, room, &items[item].a,
+                             glyphs.data() + first, clusters.data() + from,
+                             attributes.data() + first, &made);
+        room *= 2;
+      }
+      if (FAILED(result)) {
+        shaped = false;
+        break;
+      }
+      glyphs.resize(static_cast<std::size_t>(first + made));
+      attributes.resize(glyphs.size());
+      advances.resize(glyphs.size());
+      offsets.resize(glyphs.size());
+      ABC abc{};
+      if (FAILED(ScriptPlace(dc_, &cache, glyphs.data() + first, made, attributes.data() + first,
+                             &items[item].a, advances.data() + first, offsets.data() + first,
+                             &abc))) {
+        shaped = false;
+        break;
+      }
+      // A cell's glyphs run from its first character's cluster to the next
+      // cell's, in the order the item's glyphs stand in.
+      const bool backwards = items[item].a.fRTL;
+      for (std::size_t cell = 0; cell + 1 < starts.size(); ++cell) {
+        const int start = starts[cell];
+        if (start < from || start >= from + count) continue;
+        const int next = starts[cell + 1];
+        const int own = clusters[static_cast<std::size_t>(start)];
+        const int other = next < from + count ? clusters[static_cast<std::size_t>(next)]
+                                              : (backwards ? -1 : made);
+        const int low = backwards ? other + 1 : own;
+        const int high = backwards ? own + 1 : other;
+        cell_glyphs[cell] = {first + low, std::max(0, high - low)};
+        cell_analysis[cell] = items[item].a;
+      }
+    }
+    // Drawn left to right, as the cells stand, so that text readers keep
+    // the word whole; a cell whose letter a ligature took (lam and alef)
+    // gives its column to the cell on its right, which holds the ligature.
+    bool drawn = shaped;
+    int taken_from = -1;
+    for (std::size_t cell = cell_glyphs.size(); drawn && cell-- > 0;) {
+      const auto [first, count] = cell_glyphs[cell];
+      const int column = static_cast<int>(end - 1 - cell);
+      if (taken_from < 0) taken_from = column;
+      if (count == 0) continue;
+      const int left = font_.column_edge(taken_from);
+      const int columns = column + 1 - taken_from;
+      taken_from = -1;
+      const int baseline = font_.line_edge(row) + font_.baseline();
+      const int offset = std::max(1, static_cast<int>(std::lround(font_.column() / 12)));
+      const Cell& drawn_cell = cells[static_cast<std::size_t>(column)];
+      // No face of these runs is bold: bold is a second strike.
+      for (int strike = 0; drawn && strike < (drawn_cell.bold ? 2 : 1); ++strike) {
+        drawn = draw_glyphs(cache, cell_analysis[cell], glyphs.data() + first,
+                            advances.data() + first, offsets.data() + first, count, columns,
+                            left + strike * offset, baseline, font == font_.handle(),
+                            end - begin > 1 || joins_neighbours(drawn_cell.text[0]));
+      }
+    }
+    ScriptFreeCache(&cache);
+    if (shaped) return drawn;
+    // What Uniscribe cannot shape as a run: each cell on its own.
+    for (std::size_t column = begin; column < end; ++column) {
+      if (!print_cell(cells[column], static_cast<int>(column), row)) return false;
+    }
+    return true;
+  }
+
+  // Shaped glyphs in `columns` from `left`, on `baseline`: scaled to their
+  // cells' edges where they `meet` their neighbours (a joining letter, or
+  // any letter of a word of several, whose copy a text reader keeps whole
+  // only where its glyphs meet: a printer's PostScript carries no text of
+  // its own); a letter alone centred in them as `draw_group` places a group.
+  bool draw_glyphs(SCRIPT_CACHE& cache, const SCRIPT_ANALYSIS& analysis, const WORD* glyphs,
+                   const int* advances, const GOFFSET* offsets, int count, int columns, int left,
+                   int baseline, bool fixed_pitch, bool meet) {
+    int natural_units = 0;
+    for (int i = 0; i < count; ++i) natural_units += advances[i];
+    const double scale = fixed_pitch ? font_.column() / font_.advance() : 1.0;
+    const auto out = [&](int x) {
+      return SUCCEEDED(ScriptTextOut(dc_, &cache, x, baseline, 0, nullptr, &analysis, nullptr, 0,
+                                     glyphs, count, advances, nullptr, offsets));
+    };
+    if (meet) return draw_into(left, columns, natural_units * scale, [&] { return out(left); });
+    return place(natural_units, scale, font_.column() * columns, left, out);
+  }
+
+  // What `draw` draws, `natural` device units wide, scaled into `columns`
+  // from `left`: to the exact width of its columns, not the whole units
+  // between their rounded edges.
+  template <typename Draw>
+  bool draw_into(int left, int columns, double natural, const Draw& draw) {
+    const double wanted = font_.column() * columns;
+    const bool scaled = natural > 0 && std::abs(natural - wanted) > 0.001 * wanted;
+    if (scaled) {
+      // Horizontally alone, about the cell's left edge.
+      const auto scale = static_cast<float>(wanted / natural);
+      const XFORM squeeze{scale, 0, 0, 1, static_cast<float>(left) * (1 - scale), 0};
+      SetWorldTransform(dc_, &squeeze);
+    }
+    const bool drawn = draw();
+    if (scaled) ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    return drawn;
   }
 
   // Draws `group` in `columns` from `left`, on `baseline`, in the

@@ -138,7 +138,22 @@ char32_t code_point(const std::string& character) {
   return value;
 }
 
+// The first code point of a group of UTF-8 sequences.
+char32_t first_code_point(const std::string& group) {
+  const auto lead = static_cast<unsigned char>(group[0]);
+  const std::size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  return code_point(group.substr(0, length));
+}
+
 bool regional_indicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+
+// Whether a group starting with `c` takes two columns: the wide blocks of
+// the scripts and pictographs the cases print.
+bool two_columns(char32_t c) {
+  return (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+         (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xff60) ||
+         (c >= 0x1f1e6 && c <= 0x1faff) || (c >= 0x20000 && c <= 0x3fffd);
+}
 
 // A word of pdftotext's listing as the groups a reader sees as one
 // character, one string each: a base with the combining accents, variation
@@ -199,11 +214,12 @@ std::optional<std::string> read_pdf(const std::string& job, const fs::path& fold
 // Each sheet of a PDF as its text rows that are not blank, in order: every
 // word in the column its left edge lies in, at `pitch` points a column on
 // the grid the fixed-pitch font's words lie on, its characters one column
-// each, but for a word of one character that spans two columns: that one
-// takes two, the second `covered` in the row. So a character's column on
-// paper is its column in the row. A word that starts in a column taken
-// already, that spans more columns than its characters, or that starts left
-// of the grid shows as "<overlap>", "<wide>" or "<margin>". The PDF
+// each, but for a CJK character or a pictograph (or a word of one character
+// that spans two columns): that one takes two, the second `covered` in the
+// row. So a character's column on paper is its column in the row. A word
+// that starts in a column taken already, that spans more columns than its
+// characters, or that starts left of the grid shows as "<overlap>",
+// "<wide>" or "<margin>". The PDF
 // printer's output starts with a job header of the printer language; the
 // PDF itself starts at "%PDF".
 std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder, double pitch,
@@ -277,13 +293,18 @@ std::optional<Sheets> pdf_sheets(const std::string& job, const fs::path& folder,
         } else {
           cells.resize(static_cast<std::size_t>(column), " ");
         }
-        cells.insert(cells.end(), word->characters.begin(), word->characters.end());
         const double count = static_cast<double>(word->characters.size());
-        if (count == 1 && word->columns > 1.25) {
-          cells.push_back(covered);
-        } else if (word->columns > count + 0.25) {
-          cells.push_back("<wide>");
+        double taken = 0;
+        for (const std::string& character : word->characters) {
+          cells.push_back(character);
+          ++taken;
+          if ((count == 1 && word->columns > 1.25) ||
+              (count > 1 && two_columns(first_code_point(character)))) {
+            cells.push_back(covered);
+            ++taken;
+          }
         }
+        if (word->columns > taken + 0.25) cells.push_back("<wide>");
       }
       for (const std::string& cell : cells) text += cell;
       text += "\n";
@@ -602,10 +623,11 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
        {{"a\xf0\x9f\x87\xab\xf0\x9f\x87\xb7~|"}},
        "Symbola",
        "Symbola"},
-      // Right to left in the file's order, a letter a column.
+      // A letter a column, the Hebrew word right to left: as it stands, it
+      // starts with its last letter.
       {"Hebrew",
        "a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|",
-       {{"a\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d|"}},
+       {{"a\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9|"}},
        "DejaVu Sans",
        "DejaVuSans"},
       // Two columns from column 79 do not fit: the group goes on below.
@@ -637,6 +659,124 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
     const std::vector<std::string> fonts = pdf_fonts(job, spooler->folder());
     EXPECT_NE(std::find(fonts.begin(), fonts.end(), c.font), fonts.end())
         << c.name << ": " << testing::PrintToString(fonts);
+  }
+}
+
+// The words of a file's text, as a text reader gives them, one blank
+// between words: the marks pdftotext puts around a right-to-left run end
+// a word too, as the blank after such a run goes inside them.
+std::string words_of(const std::string& text) {
+  std::string words;
+  std::string word;
+  const auto end_word = [&] {
+    if (!word.empty()) words += (words.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // U+202A to U+202E: embeddings, overrides and their end.
+    if (text.compare(i, 2, "\xe2\x80") == 0 && i + 2 < text.size() &&
+        static_cast<unsigned char>(text[i + 2]) >= 0xaa &&
+        static_cast<unsigned char>(text[i + 2]) <= 0xae) {
+      i += 2;
+      end_word();
+    } else if (text[i] == ' ' || text[i] == '\n' || text[i] == '\f') {
+      end_word();
+    } else {
+      word += text[i];
+    }
+  }
+  end_word();
+  return words;
+}
+
+// Lines that read right to left, each printed alone (a text reader takes a
+// page's direction from most of its letters): each word copied out whole
+// and in the order the line reads, by each way of reading the text, and
+// the line set from the right edge. Right-to-left words in a listing of
+// boxes read as they stand, from their last letter.
+TEST_F(RenderedPrint, RightToLeftLinesReadRightToLeftAndCopyOutWhole) {
+  const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+  const std::string molash = "\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9";
+  const std::string olam = "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+  const std::string salam = "\xd8\xa7\xd9\x84\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";
+  const std::string alaykum = "\xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85";
+  std::string long_line;
+  for (int i = 0; i < 10; ++i) long_line += shalom + " " + olam + " ";
+  enum Edge { left, right };
+  const struct {
+    const char* name;
+    std::string line;
+    std::string words;               // as pdftotext and pdftotext -raw give them
+    std::string plain;               // as pdftotext gives them, where it differs
+    std::string layout;              // as pdftotext -layout gives them; empty: as plain
+    std::vector<std::string> boxes;  // the first row's words as they stand
+    Edge edge;
+  } cases[] = {
+      {"Hebrew word in a Latin line",
+       "abc " + shalom + " def",
+       "abc " + shalom + " def",
+       "",
+       "",
+       {"abc", molash, "def"},
+       left},
+      {"Hebrew line", shalom + " " + olam, shalom + " " + olam, "", "", {}, right},
+      {"Arabic line", salam + " " + alaykum, salam + " " + alaykum, "", "", {}, right},
+      // Numbers left to right in the line; pdftotext's plain reading takes
+      // the two as one run.
+      {"Hebrew then numbers",
+       shalom + " 123 45",
+       shalom + " 123 45",
+       shalom + " 45 123",
+       shalom + " 45 123",
+       {"45", "123", molash},
+       right},
+      {"brackets", shalom + " (" + olam + ")", "", shalom + " (" + olam + ")", "", {}, right},
+      {"long line", long_line, long_line.substr(0, long_line.size() - 1), "", "", {}, right},
+      // Characters in wide cells, and a bold word: each word one.
+      {"CJK",
+       "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6 \xe3\x81\x8b\xe3\x81\xaa",
+       "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6 \xe3\x81\x8b\xe3\x81\xaa",
+       "",
+       "",
+       {"\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6", "\xe3\x81\x8b\xe3\x81\xaa"},
+       left},
+      {"bold", "B\bBo\bol\bld\bd word", "Bold word", "", "", {"Bold", "word"}, left},
+  };
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const auto& c : cases) {
+    write_file(spooler->folder() / "line.txt", c.line + "\r\n");
+    const std::string job = print_on(printer, "office", "line.txt");
+    const std::string plain = c.plain.empty() ? c.words : c.plain;
+    EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext"}).value_or("")), plain)
+        << c.name;
+    EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext", "-layout"}).value_or("")),
+              c.layout.empty() ? plain : c.layout)
+        << c.name;
+    if (!c.words.empty()) {
+      EXPECT_EQ(words_of(read_pdf(job, spooler->folder(), {"pdftotext", "-raw"}).value_or("")),
+                c.words)
+          << c.name;
+    }
+    read_back::SheetSize size;
+    const std::vector<read_back::Sheet> sheets = read_back::sheets_of_listing(
+        read_pdf(job, spooler->folder(), {"pdftotext", "-bbox"}).value_or(""), size);
+    ASSERT_EQ(sheets.size(), 1u) << c.name;
+    ASSERT_FALSE(sheets[0].empty()) << c.name;
+    if (!c.boxes.empty()) {
+      std::vector<std::string> boxes;
+      for (const read_back::Word& word : sheets[0][0].boxes) boxes.push_back(word.text);
+      EXPECT_EQ(boxes, c.boxes) << c.name;
+    }
+    // The generic PDF printer's printable area: 18 points in from each edge.
+    for (const read_back::TextLine& row : sheets[0]) {
+      if (c.edge == right) {
+        EXPECT_NEAR(row.boxes.back().right, size.width - 18, 0.5) << c.name << ": " << row.words;
+      } else {
+        EXPECT_NEAR(row.boxes.front().left, 18, 0.5) << c.name << ": " << row.words;
+      }
+    }
+    const std::size_t rows = c.name == std::string("long line") ? 2 : 1;
+    EXPECT_EQ(sheets[0].size(), rows) << c.name;
   }
 }
 

@@ -585,3 +585,46 @@ TEST_F(PrintWindows, ReadFailureCancelsTheStartedJob) {
 }
 
 }  // namespace
+
+// Lines that read right to left, each printed alone: each word in the order
+// the line reads, as the sheet's boxes stand (a right-to-left word from its
+// last letter), and the line set from the right edge of the printable area.
+// Arabic letters in their joined forms, a bracket mirrored: the driver
+// names each glyph by its form, which is what text extraction gives back.
+TEST_F(PrintWindows, RightToLeftLinesReadRightToLeft) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+  const std::string molash = "\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9";
+  const std::string olam = "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+  const std::string malo = "\xd7\x9d\xd7\x9c\xd7\x95\xd7\xa2";
+  const std::string salam = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";
+  // As it stands: meem alone, lam and alef as one, seen starting the word.
+  const std::string malas = "\xef\xbb\xa1\xef\xbb\xbc\xef\xba\xb3";
+  const struct {
+    const char* name;
+    std::string line;
+    std::string words;  // left to right, as they stand
+    bool from_right;
+  } cases[] = {
+      {"Hebrew word in a Latin line", "abc " + shalom + " def", "abc " + molash + " def", false},
+      {"Hebrew line", shalom + " " + olam, malo + " " + molash, true},
+      {"Hebrew then numbers", shalom + " 123 45", "45 123 " + molash, true},
+      {"Arabic in brackets", salam + " (" + salam + ")", "(" + malas + ") " + malas, true},
+  };
+  for (const auto& c : cases) {
+    const PrintedSheet printed = printed_sheet(c.line + "\r\n", false, generic_postscript);
+    ASSERT_EQ(printed.sheet.size(), 1u) << c.name;
+    EXPECT_EQ(printed.sheet[0].words, c.words) << c.name;
+    const std::optional<Area> area = printable_area(printed.queue);
+    ASSERT_TRUE(area.has_value()) << c.name;
+    const double column = area->width / 80;
+    if (c.from_right) {
+      EXPECT_NEAR(printed.sheet[0].right, area->left + area->width, column / 2) << c.name;
+    } else {
+      EXPECT_NEAR(printed.sheet[0].boxes.front().left, area->left, column / 2) << c.name;
+    }
+  }
+}
