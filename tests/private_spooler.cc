@@ -60,6 +60,11 @@ pid_t spawn(const std::vector<std::string>& command, const std::vector<std::stri
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
+    // A session of its own: a scheduler stopped to stand for a hung one is
+    // then never the stopped member of an orphaned process group, which
+    // the kernel would hang up and continue (a suite run in the background
+    // of a shell that has gone makes its group so).
+    setsid();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
