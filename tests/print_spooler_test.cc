@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -351,37 +352,68 @@ TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetMakesNoDrawnJob) {
   EXPECT_FALSE(laser.received_anything());
 }
 
-// Ctrl-C, or a request to end, with the job open: the program ends by the
-// signal, as before, and withdraws the job first rather than leaving it for
-// the spooler to drop after its timeout.
-TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    const std::string name = "input" + std::to_string(signal_number) + ".pipe";
-    const fs::path input = spooler->folder() / name;
-    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-    // Held open both ways, so that the program's open does not wait and its
-    // reads wait for more after the first block.
-    const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(feed, 0);
-    const std::string block(65536, 'x');
-    ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-
-    StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
-    // The signal comes with the job open and its first block on the way.
-    const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
-    kill(print.pid(), signal_number);
-    const ToolResult result = print.finish();
-    close(feed);
-    ASSERT_TRUE(waiting) << name;
-    EXPECT_EQ(result.signal, signal_number) << name;
-    EXPECT_EQ(result.out, "") << name;
-    // Cancelled by the program before it ended.
-    std::vector<SpoolerJob> jobs = spooler->jobs();
-    ASSERT_FALSE(jobs.empty()) << name;
-    EXPECT_EQ(jobs.back().state, job_cancelled) << name;
+// Ctrl-C, a request to end, or a closed terminal, with the job open and the
+// program sending it: the program ends by the signal, as before, and
+// withdraws the job first rather than leaving it for the spooler to drop
+// after its timeout; and the next block it had to send opens no new job.
+TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  // On a queue that renders, a file long enough to be still drawing when the
+  // signal comes; a raw queue gets an endless pipe, sent as it comes.
+  std::string text;
+  for (int line = 0; text.size() < (24u << 20); ++line) {
+    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  write_file(spooler->folder() / "long.txt", text);
+  const fs::path pipe = spooler->folder() / "endless.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string block(65536, 'x');
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool drawn : {false, true}) {
+      const std::string label =
+          std::string(strsignal(signal_number)) + (drawn ? ", drawn" : ", raw");
+      const std::size_t before = spooler->jobs().size();
+      std::optional<StartedTool> print;
+      std::atomic<bool> ended = false;
+      std::thread feeding;
+      if (drawn) {
+        print.emplace(PRINT_PATH, print_run({"long.txt"}, {"LPDEST=laser"}));
+      } else {
+        const int feed = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(feed, 0);
+        print.emplace(PRINT_PATH, print_run({pipe.string()}, {"LPDEST=alpha"}));
+        feeding = std::thread([&, feed] {
+          while (!ended) {
+            pollfd room{feed, POLLOUT, 0};
+            if (poll(&room, 1, 100) == 1) (void)!write(feed, block.data(), block.size());
+          }
+          close(feed);
+        });
+      }
+      // The signal comes once the job is made and its document on the way.
+      const bool sending = eventually(
+          [&] {
+            const std::vector<SpoolerJob> jobs = spooler->jobs();
+            return jobs.size() > before && jobs.back().state < job_cancelled;
+          },
+          seconds(30));
+      kill(print->pid(), signal_number);
+      const ToolResult result = print->finish();
+      ended = true;
+      if (feeding.joinable()) feeding.join();
+      ASSERT_TRUE(sending) << label;
+      EXPECT_EQ(result.signal, signal_number) << label;
+      EXPECT_EQ(result.out, "") << label;
+      // A second job would be made at once; none is, and the one made is
+      // cancelled, not waiting for the spooler to drop it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const std::vector<SpoolerJob> jobs = spooler->jobs();
+      ASSERT_EQ(jobs.size(), before + 1) << label;
+      EXPECT_EQ(jobs.back().state, job_cancelled) << label;
+    }
+  }
   EXPECT_FALSE(alpha->received_anything());
+  EXPECT_FALSE(laser.received_anything());
 }
 
 // A spooler that stops taking the job is given up after a silence, rather
