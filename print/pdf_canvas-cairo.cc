@@ -412,7 +412,7 @@ class PdfCanvas : public PdfSheets {
         return;
       }
     }
-    const DrawnGroup& drawn = drawing_of(group, columns);
+    const DrawnGroup& drawn = drawing_of(group, columns, bold);
     Run& run = runs_[drawn.run];
     const std::size_t before = run.text.size();
     for (const char32_t character : group) append_utf8(character, run.text);
@@ -449,14 +449,15 @@ class PdfCanvas : public PdfSheets {
   // How `group` is drawn in `columns` cells: shaped in the first font that
   // has every character of it, at the height of the fixed-pitch font,
   // narrowed to fit its cells and centred in them. Worked out once.
-  const DrawnGroup& drawing_of(const std::u32string& group, int columns) {
+  const DrawnGroup& drawing_of(const std::u32string& group, int columns, bool bold) {
     std::u32string key = group;
     key.push_back(static_cast<char32_t>(columns));
+    key.push_back(bold ? 1 : 0);
     if (const auto known = drawings_.find(key); known != drawings_.end()) return known->second;
     if (drawings_.size() >= remembered_groups) drawings_.clear();
 
     const double cells = columns * geometry_.column_width;
-    const std::optional<std::size_t> font = font_for(group);
+    const std::optional<std::size_t> font = font_for(group, bold);
     DrawnGroup drawn;
     double advance = 0;  // in ems, as the glyphs' places
     const Font& shaping = *fonts_[font.value_or(0)];
@@ -505,9 +506,30 @@ class PdfCanvas : public PdfSheets {
     return drawings_.emplace(std::move(key), std::move(drawn)).first->second;
   }
 
+  // How far a fallback font's style is from the one asked of the font
+  // configuration for the fixed-pitch font: 0 for the same slant and a
+  // weight of the same kind (bold too for a group struck bold), 1 for
+  // another weight, 2 for another slant. The fallback order follows the
+  // family first: the fixed-pitch font's own bold or oblique face comes
+  // before an upright regular face of another family.
+  int style_distance(const FcPattern* candidate, bool bold) const {
+    int wanted_slant = FC_SLANT_ROMAN;
+    int wanted_weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(request_.get(), FC_SLANT, 0, &wanted_slant);
+    FcPatternGetInteger(request_.get(), FC_WEIGHT, 0, &wanted_weight);
+    int slant = wanted_slant;
+    int weight = wanted_weight;
+    FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
+    const auto heavy = [](int of) { return of >= FC_WEIGHT_DEMIBOLD; };
+    const bool weight_fits = heavy(weight) == heavy(wanted_weight) || (bold && heavy(weight));
+    return (slant != wanted_slant ? 2 : 0) + (weight_fits ? 0 : 1);
+  }
+
   // The first font, in the order fontconfig falls back in from the
-  // fixed-pitch one, that has every character of `group` it would show.
-  std::optional<std::size_t> font_for(const std::u32string& group) {
+  // fixed-pitch one, that has every character of `group` it would show;
+  // of those, one of the style asked for when there is one.
+  std::optional<std::size_t> font_for(const std::u32string& group, bool bold) {
     const auto has_group = [&group](const FcPattern* pattern) {
       FcCharSet* characters = nullptr;
       if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
@@ -522,15 +544,18 @@ class PdfCanvas : public PdfSheets {
       if (sorted_ == nullptr) return std::nullopt;
       opened_.assign(static_cast<std::size_t>(sorted_->nfont), unopened);
     }
-    for (std::size_t i = 0; i < opened_.size(); ++i) {
-      const FcPattern* const candidate = sorted_->fonts[i];
-      FcBool scalable = FcFalse;
-      if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
-          !has_group(candidate)) {
-        continue;
+    for (int distance = 0; distance <= 3; ++distance) {
+      for (std::size_t i = 0; i < opened_.size(); ++i) {
+        const FcPattern* const candidate = sorted_->fonts[i];
+        FcBool scalable = FcFalse;
+        if (style_distance(candidate, bold) != distance ||
+            FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+            !has_group(candidate)) {
+          continue;
+        }
+        if (opened_[i] == unopened) opened_[i] = open_fallback(i);
+        if (opened_[i] != unopenable) return opened_[i];
       }
-      if (opened_[i] == unopened) opened_[i] = open_fallback(i);
-      if (opened_[i] != unopenable) return opened_[i];
     }
     return std::nullopt;
   }

@@ -615,6 +615,10 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
        {{std::string(79, 'x'), "\xe4\xb8\xad~|"}},
        "WenQuanYi Micro Hei",
        "WenQuanYiMicroHeiMono"},
+      // Characters that the fixed-pitch font's bold or oblique face has,
+      // and not its regular one: drawn from an upright regular face.
+      {"loop", "a\xe2\x9e\xbf|", {{"a\xe2\x9e\xbf~|"}}, "Symbola", "Symbola"},
+      {"modifier", "a\xe1\xb4\xbd|", {{"a\xe1\xb4\xbd|"}}, "DejaVu Sans", "DejaVuSans"},
       // A character no font has: the replacement glyph in its column, the
       // character itself in the text.
       {"none", "a\xf3\xb0\x80\x80|", {{"a\xf3\xb0\x80\x80|"}}, "", "DejaVuSansMono"},
@@ -638,6 +642,12 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
     const std::vector<std::string> fonts = pdf_fonts(job, spooler->folder());
     EXPECT_NE(std::find(fonts.begin(), fonts.end(), c.font), fonts.end())
         << c.name << ": " << testing::PrintToString(fonts);
+    // Nothing struck bold in a face of its own, nor slanted.
+    for (const std::string& font : fonts) {
+      for (const char* style : {"Bold", "Oblique", "Italic"}) {
+        EXPECT_EQ(font.find(style), std::string::npos) << c.name << ": " << font;
+      }
+    }
   }
 }
 
