@@ -416,6 +416,49 @@ TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
   EXPECT_FALSE(laser.received_anything());
 }
 
+// An endless input on a queue that renders is copied aside for its second
+// reading until the copy cannot grow (a full disk, here a limit on the
+// size of a file): the program then says so and ends, with no job made and
+// nothing left in the temporary folder. Ctrl-C ends it as cleanly.
+TEST_F(PrintSpooler, EndlessInputOnADrawnQueueEndsWhereItsCopyCannotGrow) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  const TempDir folder;
+  ToolRun run = print_run({"/dev/zero"}, {"LPDEST=laser", "TMPDIR=" + folder.path().string()});
+  run.file_size_limit = 4 << 20;
+  const ToolResult full = run_tool(PRINT_PATH, run);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "couldn't read /dev/zero.\r\n");
+  EXPECT_EQ(full.err,
+            "print: temporary copy in " + folder.path().string() + ": File too large\r\n");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+
+  run.file_size_limit = 0;
+  StartedTool print(PRINT_PATH, run);
+  // Stopped once it is copying.
+  const bool copying = eventually(
+      [&] {
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(print.pid()) + "/fd", ignored)) {
+          if (fs::read_symlink(entry.path(), ignored)
+                  .string()
+                  .starts_with(folder.path().string())) {
+            return true;
+          }
+        }
+        return false;
+      },
+      seconds(30));
+  kill(print.pid(), SIGINT);
+  const ToolResult stopped = print.finish();
+  ASSERT_TRUE(copying);
+  EXPECT_EQ(stopped.signal, SIGINT);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(laser.received_anything());
+}
+
 // A spooler that stops taking the job is given up after a silence, rather
 // than waited for without end.
 TEST_F(PrintSpooler, HungSpoolerFailsTheJob) {
