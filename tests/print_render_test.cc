@@ -1279,6 +1279,21 @@ TEST_F(RenderedPrint, FileChangedBetweenTheReadingsIsNotPrinted) {
   EXPECT_FALSE(printer.received_anything());
 }
 
+// A file with nothing to draw, as the manual page has it: one blank sheet,
+// so that the job still has its page; not one for each NUL.
+TEST_F(RenderedPrint, FileWithNothingToDrawIsOneBlankSheet) {
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const std::string& file : {std::string(), std::string(200000, '\0')}) {
+    write_file(spooler->folder() / "nothing.txt", file);
+    const std::string job = print_on(printer, "office", "nothing.txt");
+    EXPECT_EQ(pdf_info(job, spooler->folder(), "Pages:"), "1") << file.size();
+    const std::optional<Sheets> sheets = pdf_sheets(job, spooler->folder(), letter_pitch);
+    ASSERT_TRUE(sheets.has_value()) << file.size();
+    EXPECT_EQ(sheets->size(), 1u) << file.size();
+    EXPECT_TRUE(sheets->empty() || sheets->front().empty()) << testing::PrintToString(*sheets);
+  }
+}
+
 // Noncharacters are well-formed UTF-8 that the PDF cannot hold: each is
 // drawn as the replacement character in its own column, and a name with one
 // titles the document with the replacement in its place.
