@@ -131,8 +131,10 @@ bool PageLayout::place(std::u32string_view group, int width) {
   // it goes back there) goes over the whole of it, as a terminal's pager
   // shows it, and the carriage then goes on past it, where it would have
   // gone without the strike.
+  // A blank leaves what is printed below it, as a struck space does on paper.
+  const bool blank = group.size() == 1 && group[0] == U' ';
   int group_end = 0;
-  if (line_ < lines && column_ > 0 && column_ < columns) {
+  if (!blank && line_ < lines && column_ > 0 && column_ < columns) {
     const Cell& here = sheet_[static_cast<std::size_t>(line_)][column_];
     if (here.width == 0 && here.blank()) {
       --column_;
@@ -155,8 +157,7 @@ bool PageLayout::place(std::u32string_view group, int width) {
   }
   const int start = column_;
   column_ = std::max(start + width, group_end);
-  // A blank leaves what is printed below it, as a struck space does on paper.
-  if (group.size() == 1 && group[0] == U' ') return true;
+  if (blank) return true;
   std::vector<Cell>& row = sheet_[static_cast<std::size_t>(line_)];
   Cell& cell = row[start];
   strike(cell, group, width);
