@@ -416,6 +416,41 @@ TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
   EXPECT_FALSE(laser.received_anything());
 }
 
+// A job cancelled by its user while the program is still sending it, drawn
+// or raw: the job fails, as cancelled, and nothing comes out.
+TEST_F(PrintSpooler, JobCancelledWhileSendingIsReportedCancelled) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  std::string text;
+  for (int line = 0; text.size() < (24u << 20); ++line) {
+    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
+  }
+  write_file(spooler->folder() / "long.txt", text);
+  for (const std::string queue : {"laser", "alpha"}) {
+    const std::size_t before = spooler->jobs().size();
+    StartedTool print(PRINT_PATH, print_run({"long.txt"}, {"LPDEST=" + queue}));
+    int id = 0;
+    const bool sending = eventually(
+        [&] {
+          const std::vector<SpoolerJob> jobs = spooler->jobs();
+          if (jobs.size() > before) id = jobs.back().id;
+          return id != 0;
+        },
+        seconds(30));
+    if (sending) spooler->cancel_job(id);
+    const ToolResult result = print.finish();
+    ASSERT_TRUE(sending) << queue;
+    EXPECT_EQ(result.status, 1) << queue;
+    EXPECT_EQ(result.out, check_printer) << queue;
+    EXPECT_EQ(result.err, "print: " + queue + ": the job was cancelled\r\n") << queue;
+    const std::vector<SpoolerJob> jobs = spooler->jobs();
+    ASSERT_EQ(jobs.size(), before + 1) << queue;
+    EXPECT_EQ(jobs.back().state, job_cancelled) << queue;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(laser.received_anything());
+  EXPECT_FALSE(alpha->received_anything());
+}
+
 // An endless input on a queue that renders is copied aside for its second
 // reading until the copy cannot grow (a full disk, here a limit on the
 // size of a file): the program then says so and ends, with no job made and

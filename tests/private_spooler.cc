@@ -296,6 +296,10 @@ void PrivateSpooler::reject_jobs(const std::string& name) {
   if (client({"cupsreject", name}) != 0) throw std::runtime_error("cupsreject failed");
 }
 
+void PrivateSpooler::cancel_job(int id) const {
+  if (client({"cancel", std::to_string(id)}) != 0) throw std::runtime_error("cancel failed");
+}
+
 void PrivateSpooler::add_banner(const std::string& name) {
   if (client({"lpadmin", "-p", name, "-o", "job-sheets-default=standard"}) != 0) {
     throw std::runtime_error("lpadmin -o job-sheets-default failed");

@@ -91,6 +91,8 @@ class PrivateSpooler {
   // default, saved in their options as the spooler's client saves it.
   void set_user_default(const std::string& destination);
   void reject_jobs(const std::string& name);
+  // Cancels job `id` as a user does with the spooler's own client.
+  void cancel_job(int id) const;
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
