@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -992,7 +993,17 @@ struct Ink {
   double top;
   double bottom;
 };
-std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point, double gap) {
+// A grey map (PGM) as ghostscript writes it: which pixels have ink.
+struct GreyMap {
+  long width = 0;
+  long height = 0;
+  std::string_view pixels;
+  bool inked(long x, long y) const {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]) < 128;
+  }
+};
+// Empty (no pixels) when `map` is no grey map.
+GreyMap grey_map(const std::string& map) {
   std::istringstream header(map);
   std::string magic;
   std::vector<long> numbers;
@@ -1008,14 +1019,17 @@ std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point
     if (header >> number) numbers.push_back(number);
   }
   if (magic != "P5" || numbers.size() != 3 || numbers[2] > 255) return {};
-  const long width = numbers[0];
-  const long height = numbers[1];
   // One white-space byte ends the header.
   const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-  if (map.size() < start + static_cast<std::size_t>(width * height)) return {};
-  const auto inked = [&](long x, long y) {
-    return static_cast<unsigned char>(map[start + static_cast<std::size_t>(y * width + x)]) < 128;
-  };
+  if (map.size() < start + static_cast<std::size_t>(numbers[0] * numbers[1])) return {};
+  return {numbers[0], numbers[1], std::string_view(map).substr(start)};
+}
+
+std::vector<std::vector<Ink>> ink_lines(const std::string& map, double per_point, double gap) {
+  const GreyMap grey = grey_map(map);
+  const long width = grey.width;
+  const long height = grey.pixels.empty() ? 0 : grey.height;
+  const auto inked = [&grey](long x, long y) { return grey.inked(x, y); };
   std::vector<std::vector<Ink>> lines;
   for (long y = 0; y < height;) {
     const auto row_inked = [&](long row) {
@@ -1277,6 +1291,61 @@ TEST_F(RenderedPrint, FileChangedBetweenTheReadingsIsNotPrinted) {
   }
   std::this_thread::sleep_for(milliseconds(500));
   EXPECT_FALSE(printer.received_anything());
+}
+
+// The runs of rows with ink between `left` and `right` (in points) on a
+// page of `per_point` pixels a point, top down: [top, bottom) in points.
+std::vector<std::pair<double, double>> ink_rows(const GreyMap& grey, double per_point, double left,
+                                                double right) {
+  std::vector<std::pair<double, double>> runs;
+  bool in_run = false;
+  for (long y = 0; y < (grey.pixels.empty() ? 0 : grey.height); ++y) {
+    bool row_inked = false;
+    for (long x = std::lround(left * per_point); x < std::lround(right * per_point) && !row_inked;
+         ++x) {
+      row_inked = grey.inked(x, y);
+    }
+    if (row_inked && !in_run) runs.emplace_back(y / per_point, 0);
+    if (row_inked) runs.back().second = (y + 1) / per_point;
+    in_run = row_inked;
+  }
+  return runs;
+}
+
+// A mark with no precomposed form over a capital: shaped, it is moved up
+// off the letter (the font's marks sit at the height of a small letter),
+// so its ink stands apart above the letter's, and the letter's is where
+// the same letter alone has it.
+TEST_F(RenderedPrint, MarkOverACapitalStandsAboveIt) {
+  const std::string ghostscript = find_on_path("gs");
+  if (ghostscript.empty()) GTEST_SKIP() << "gs is not installed (Debian package ghostscript)";
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const fs::path& folder = spooler->folder();
+  // X with U+0301, Q with U+0303, M with U+0308, then each letter alone.
+  write_file(folder / "marks.txt", "X\xcc\x81 Q\xcc\x83 M\xcc\x88 X Q M\r\n");
+  const std::string job = print_on(printer, "office", "marks.txt");
+  ASSERT_NE(job.find("%PDF"), std::string::npos);
+  write_file(folder / "marks.pdf", job.substr(job.find("%PDF")));
+  ASSERT_EQ(run_helper({ghostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw",
+                        "-r288", "-sOutputFile=" + (folder / "marks.pgm").string(),
+                        (folder / "marks.pdf").string()}),
+            0);
+  const std::string map = read_file(folder / "marks.pgm");
+  const GreyMap grey = grey_map(map);
+  ASSERT_FALSE(grey.pixels.empty());
+  // The generic PDF printer's grid starts 18 points in.
+  const auto rows_of = [&grey](int column) {
+    return ink_rows(grey, 4, 18 + column * letter_pitch, 18 + (column + 1) * letter_pitch);
+  };
+  for (int column = 0; column < 6; column += 2) {
+    const auto marked = rows_of(column);
+    const auto alone = rows_of(column + 6);
+    ASSERT_EQ(alone.size(), 1u) << column;
+    ASSERT_EQ(marked.size(), 2u) << column;
+    EXPECT_LT(marked[0].second, alone[0].first) << column;
+    EXPECT_NEAR(marked[1].first, alone[0].first, 0.5) << column;
+    EXPECT_NEAR(marked[1].second, alone[0].second, 0.5) << column;
+  }
 }
 
 // A file with nothing to draw, as the manual page has it: one blank sheet,
