@@ -1173,7 +1173,7 @@ TEST_F(RenderedPrint, SpoolerThatFallsSilentFailsADrawnJob) {
   pdf_queue("office", "Letter");
   write_file(spooler->folder() / "long.txt", long_lines());
   {
-    const StallAtDocumentEnd stall(*spooler);
+    const DocumentEndFault stall(*spooler, DocumentEndFault::Fault::stall);
     const ToolResult result =
         run_tool(PRINT_PATH, print_run("office", "long.txt", {"CUPS_SERVER=" + stall.server()}));
     EXPECT_TRUE(stall.stalled());
