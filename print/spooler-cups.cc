@@ -243,16 +243,16 @@ class SpoolerDocument : public ByteSink {
     if (job_id_ > 0 && !ended_) cancel();
   }
 
-  // The job to make, with `options`, and its document of `format`: made now,
-  // or, when `at_first_byte`, when the document's first byte is ready. A job
-  // made early waits with no document while the file is read, and the
-  // spooler drops a job that waits too long.
-  bool start(const std::string& title, const char* format,
-             const std::vector<cups_option_t>& options, bool at_first_byte) {
+  // The job to make, with `options`, and its document of `format`: made when
+  // the document's first byte is ready. A job made early would wait with no
+  // document while the file is read, and the spooler drops a job that waits
+  // too long; and only then does the program watch for an interrupt that
+  // would have to withdraw it.
+  void start(const std::string& title, const char* format,
+             const std::vector<cups_option_t>& options) {
     title_ = title;
     format_ = format;
     options_ = options;
-    return at_first_byte || open_job();
   }
 
   bool write(const unsigned char* bytes, std::size_t count) override {
@@ -538,10 +538,7 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   auto document =
       std::make_unique<SpoolerDocument>(std::move(http), std::move(found), std::move(info), label);
   if (!drawn) {
-    if (!document->start(job_title, format, options, false)) {
-      failure = document->failure();
-      return nullptr;
-    }
+    document->start(job_title, format, options);
     return std::make_unique<RawJob>(std::move(document));
   }
   // The font is found, and the grid laid on the sheet, before the job is
@@ -557,6 +554,6 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   pdf->draw_with(std::move(sheets));
   // The job is made when the first sheet is drawn: the file is read through
   // for its characters before that, for as long as a slow pipe takes.
-  pdf->document().start(job_title, format, options, true);
+  pdf->document().start(job_title, format, options);
   return std::make_unique<DrawnPrinter>(std::move(pdf));
 }

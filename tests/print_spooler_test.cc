@@ -57,6 +57,19 @@ bool usual_device_opens() {
   return false;
 }
 
+// A file that print is still drawing seconds after its first sheet: 24 MB
+// of lines, and as much less as a wrapper slows the program down.
+std::string long_text() {
+  const char* slowdown = std::getenv("TOOL_SLOWDOWN");
+  const double factor = slowdown != nullptr && std::atof(slowdown) > 1 ? std::atof(slowdown) : 1;
+  const auto size = static_cast<std::size_t>((24u << 20) / factor);
+  std::string text;
+  for (int line = 0; text.size() < size; ++line) {
+    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
+  }
+  return text;
+}
+
 class PrintSpooler : public testing::Test {
  protected:
   void SetUp() override {
@@ -360,11 +373,7 @@ TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
   FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
   // On a queue that renders, a file long enough to be still drawing when the
   // signal comes; a raw queue gets an endless pipe, sent as it comes.
-  std::string text;
-  for (int line = 0; text.size() < (24u << 20); ++line) {
-    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
-  }
-  write_file(spooler->folder() / "long.txt", text);
+  write_file(spooler->folder() / "long.txt", long_text());
   const fs::path pipe = spooler->folder() / "endless.pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string block(65536, 'x');
@@ -420,11 +429,7 @@ TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
 // or raw: the job fails, as cancelled, and nothing comes out.
 TEST_F(PrintSpooler, JobCancelledWhileSendingIsReportedCancelled) {
   FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
-  std::string text;
-  for (int line = 0; text.size() < (24u << 20); ++line) {
-    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
-  }
-  write_file(spooler->folder() / "long.txt", text);
+  write_file(spooler->folder() / "long.txt", long_text());
   for (const std::string queue : {"laser", "alpha"}) {
     const std::size_t before = spooler->jobs().size();
     StartedTool print(PRINT_PATH, print_run({"long.txt"}, {"LPDEST=" + queue}));
