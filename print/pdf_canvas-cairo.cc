@@ -98,24 +98,6 @@ std::string string_of(const FcPattern* pattern, const char* object) {
   return reinterpret_cast<const char*>(value);
 }
 
-void append_utf8(char32_t character, std::string& text) {
-  if (character < 0x80) {
-    text += static_cast<char>(character);
-  } else if (character < 0x800) {
-    text += static_cast<char>(0xc0 | character >> 6);
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  } else if (character < 0x10000) {
-    text += static_cast<char>(0xe0 | character >> 12);
-    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  } else {
-    text += static_cast<char>(0xf0 | character >> 18);
-    text += static_cast<char>(0x80 | (character >> 12 & 0x3f));
-    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  }
-}
-
 // `title` as the UTF-8 a PDF's metadata must be: a name that is not UTF-8
 // (a Latin-1 one, say) gets a replacement character for each broken
 // sequence.
@@ -124,9 +106,7 @@ std::string utf8_title(std::string_view title) {
   std::u32string characters;
   decoder.decode(reinterpret_cast<const unsigned char*>(title.data()), title.size(), characters);
   decoder.finish(characters);
-  std::string text;
-  for (const char32_t character : characters) append_utf8(character, text);
-  return text;
+  return utf8_of(characters);
 }
 
 // Characters that a shaper hides rather than draws (joiners, variation
