@@ -389,7 +389,7 @@ DocumentEndFault::DocumentEndFault(const PrivateSpooler& spooler, Fault fault)
   if (listener_ < 0 ||
       bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0) {
-    throw std::runtime_error("stalling way to the spooler: cannot listen at " + socket_.string());
+    throw std::runtime_error("failing way to the spooler: cannot listen at " + socket_.string());
   }
   server_ = std::thread([this] { serve(); });
 }
@@ -400,6 +400,8 @@ DocumentEndFault::~DocumentEndFault() {
   for (std::thread& relay : relays_) relay.join();
   close(stop_[0]);
   close(listener_);
+  // So that the next one listens there again.
+  unlink(socket_.c_str());
   spooler_.resume();
 }
 
