@@ -127,12 +127,12 @@ bool PageLayout::place_group() {
 bool PageLayout::place(std::u32string_view group, int width) {
   // Format characters alone print nothing and take no column.
   if (width == 0) return true;
+  // A blank leaves what is printed below it, as a struck space does on paper.
+  const bool blank = group.size() == 1 && group[0] == U' ';
   // A group struck on the right half of a two-column one (a backspace after
   // it goes back there) goes over the whole of it, as a terminal's pager
   // shows it, and the carriage then goes on past it, where it would have
   // gone without the strike.
-  // A blank leaves what is printed below it, as a struck space does on paper.
-  const bool blank = group.size() == 1 && group[0] == U' ';
   int group_end = 0;
   if (!blank && line_ < lines && column_ > 0 && column_ < columns) {
     const Cell& here = sheet_[static_cast<std::size_t>(line_)][column_];
