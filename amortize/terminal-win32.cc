@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "key_read_mode-win32.h"
 #include "system_handle-win32.h"
 
 namespace {
@@ -36,13 +37,9 @@ KeyModeGuard::KeyModeGuard(SystemHandle terminal) {
   saved_mode = mode;
   guarded_console.store(console);
   SetConsoleCtrlHandler(restore_on_interrupt, TRUE);
-  // Ctrl-C stays an interrupt rather than a key, and an arrow or function
-  // key comes as one key event, not as the bytes of its escape sequence.
-  const DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-  const DWORD key_mode = (mode & ~off) | ENABLE_PROCESSED_INPUT;
   // Should the switch fail, the key is still read alone: key events do not
   // wait for a line.
-  SetConsoleMode(console, key_mode);
+  SetConsoleMode(console, key_read_mode(mode));
 }
 
 KeyModeGuard::~KeyModeGuard() {

@@ -104,7 +104,7 @@ std::u32string sheets_of(const std::u32string& line) {
   return characters;
 }
 
-void lay_out(benchmark::State& state, const std::u32string& characters) {
+void lay_out(benchmark::State& state, const std::u32string& characters, int sheets_each = 250) {
   for (auto _ : state) {
     CountingSheets sheets;
     PageLayout layout(sheets);
@@ -116,8 +116,9 @@ void lay_out(benchmark::State& state, const std::u32string& characters) {
     }
     if (!layout.finish()) state.SkipWithError("failed");
   }
+  if (sheets_each == 0) return;
   state.counters["sheets_per_second"] = benchmark::Counter(
-      250.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      sheets_each * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // 80 columns of ASCII, as a schedule or a program's listing has them.
@@ -148,5 +149,57 @@ void BM_LayOutJoined(benchmark::State& state) {
   lay_out(state, characters);
 }
 BENCHMARK(BM_LayOutJoined);
+
+// Files made to be hard on the layout, each against as many characters of
+// plain ASCII lines: one letter with 100,000 marks; one cluster of 300,000
+// emoji joined by zero-width joiners; 100,000 different groups (a letter and
+// two marks) struck on one cell. A cell keeps a bounded group and strikes,
+// so each takes time in proportion to its characters.
+std::u32string hostile(int kind) {
+  std::u32string characters;
+  if (kind == 0) {
+    characters.push_back(U'e');
+    characters.append(100000, U'\u0301');
+  } else if (kind == 1) {
+    characters.push_back(U'\U0001F468');
+    for (int i = 1; i < 300000; ++i) {
+      characters.push_back(U'\u200D');
+      characters.push_back(U'\U0001F469');
+    }
+  } else {
+    characters.push_back(U'a');
+    for (char32_t i = 0; i < 100000; ++i) {
+      characters.push_back(U'\b');
+      characters.push_back(U'a' + i % 26);
+      characters.push_back(U'\u0300' + i / 26 % 112);
+      characters.push_back(U'\u0300' + i / 2912 % 112);
+    }
+  }
+  characters.push_back(U'\r');
+  characters.push_back(U'\n');
+  return characters;
+}
+
+void BM_LayOutHostile(benchmark::State& state) {
+  const std::u32string characters = hostile(static_cast<int>(state.range(0)));
+  lay_out(state, characters, 0);
+  state.counters["characters_per_second"] = benchmark::Counter(
+      static_cast<double>(characters.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LayOutHostile)->ArgName("marks_emoji_strikes")->DenseRange(0, 2);
+
+// Plain lines of as many characters as each hostile file above.
+void BM_LayOutPlainOfTheSameLength(benchmark::State& state) {
+  const std::size_t length = hostile(static_cast<int>(state.range(0))).size();
+  const std::u32string_view line =
+      U"  1234.56    78.90   1155.66   98765.43  123 ---------------------------------\r\n";
+  std::u32string characters;
+  while (characters.size() < length) characters.append(line);
+  characters.resize(length);
+  lay_out(state, characters, 0);
+  state.counters["characters_per_second"] = benchmark::Counter(
+      static_cast<double>(characters.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LayOutPlainOfTheSameLength)->ArgName("marks_emoji_strikes")->DenseRange(0, 2);
 
 }  // namespace

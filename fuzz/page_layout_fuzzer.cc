@@ -1,7 +1,8 @@
 // Any mix of carriage moves, narrow, wide, joining and right-to-left
 // characters on the sheet, in the order each row reads in: no cell outside
 // the grid is ever touched, every two-column group has its covered cell
-// beside it, and nothing is lost of what was printed.
+// beside it, each cell holds a bounded group and strikes, and nothing is
+// lost of what was printed.
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,9 @@ class CheckingSheets : public SheetSink {
       for (std::size_t column = 0; column < row.size(); ++column) {
         const Cell& cell = row[column];
         if (cell.width > 2) std::abort();
+        // However long a group, and however often a cell is struck over.
+        if (cell.text.size() > CellGroup::kept_characters) std::abort();
+        if (cell.struck.size() > Cell::kept_struck) std::abort();
         if (cell.width == 2 && (column + 1 == row.size() || row[column + 1].width != 0)) {
           std::abort();
         }

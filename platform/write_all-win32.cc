@@ -2,26 +2,24 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 #include "system_handle-win32.h"
 #include "wide_text-win32.h"
+#include "write_parts.h"
 
 int write_all(SystemHandle handle, const void* bytes, std::size_t count) {
   if (!handle.is_open()) return ERROR_INVALID_HANDLE;
-  const auto* next = static_cast<const unsigned char*>(bytes);
-  while (count > 0) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min(count, largest_write));
-    if (!WriteFile(handle_of(handle), next, chunk, &written, nullptr)) {
-      return static_cast<int>(GetLastError());
-    }
-    if (written == 0) return ERROR_WRITE_FAULT;
-    next += written;
-    count -= written;
-  }
-  return 0;
+  return write_in_parts(
+      static_cast<const unsigned char*>(bytes), count, ERROR_WRITE_FAULT,
+      [handle](const unsigned char* next, std::size_t chunk, std::size_t& taken) {
+        DWORD written = 0;
+        if (!WriteFile(handle_of(handle), next, static_cast<DWORD>(chunk), &written, nullptr)) {
+          return static_cast<int>(GetLastError());
+        }
+        taken = written;
+        return 0;
+      });
 }
 
 int write_text(SystemHandle handle, std::string_view text) {
@@ -30,17 +28,16 @@ int write_text(SystemHandle handle, std::string_view text) {
     return write_all(handle, text.data(), text.size());
   }
   const std::wstring wide = widen(text);
-  std::size_t done = 0;
-  while (done < wide.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min(wide.size() - done, largest_write));
-    if (!WriteConsoleW(handle_of(handle), wide.data() + done, chunk, &written, nullptr)) {
-      return static_cast<int>(GetLastError());
-    }
-    if (written == 0) return ERROR_WRITE_FAULT;
-    done += written;
-  }
-  return 0;
+  return write_in_parts(
+      wide.data(), wide.size(), ERROR_WRITE_FAULT,
+      [handle](const wchar_t* next, std::size_t chunk, std::size_t& taken) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle_of(handle), next, static_cast<DWORD>(chunk), &written, nullptr)) {
+          return static_cast<int>(GetLastError());
+        }
+        taken = written;
+        return 0;
+      });
 }
 
 int close_handle(SystemHandle handle) {

@@ -34,7 +34,7 @@ bool CellGroup::continues(const CharacterClass& next) const {
 }
 
 void CellGroup::add(char32_t character, const CharacterClass& next) {
-  text_.push_back(character);
+  if (text_.size() < kept_characters) text_.push_back(character);
   if (base_width_ == 0) {
     base_width_ = next.width;
     emoji_base_ = next.emoji;

@@ -1,6 +1,7 @@
 #ifndef PRINT_CELL_GROUPS_H_
 #define PRINT_CELL_GROUPS_H_
 
+#include <cstddef>
 #include <string>
 
 #include "character_table.h"
@@ -11,6 +12,13 @@
 // in the columns its base takes, as a terminal shows it.
 class CellGroup {
  public:
+  // The characters a group keeps, its base among them, as a terminal keeps
+  // a fixed number of combining characters a cell: room for the longest
+  // emoji sequences. What joins a group past them still belongs to it (its
+  // width, and where it ends, are as before) but is dropped, so that a
+  // group of any length takes the same time and memory a character.
+  static constexpr std::size_t kept_characters = 16;
+
   bool empty() const { return text_.empty(); }
   // Whether `character` goes on this group rather than starting the next;
   // never for an empty group.
@@ -23,6 +31,7 @@ class CellGroup {
   void add(char32_t character, const CharacterClass& next);
   void clear();
 
+  // The characters kept, as the file has them.
   const std::u32string& text() const { return text_; }
   // The columns it takes: 2 for a wide or emoji base (or an emoji
   // presentation, or a flag), 1 for any other, and for a combining mark

@@ -137,3 +137,27 @@ void CharacterDecoder::finish(std::u32string& characters) {
   if (sequence_.pending()) characters.push_back(replacement);
   sequence_.reset();
 }
+
+void append_utf8(char32_t character, std::string& text) {
+  if (character < 0x80) {
+    text += static_cast<char>(character);
+  } else if (character < 0x800) {
+    text += static_cast<char>(0xc0 | character >> 6);
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  } else if (character < 0x10000) {
+    text += static_cast<char>(0xe0 | character >> 12);
+    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | character >> 18);
+    text += static_cast<char>(0x80 | (character >> 12 & 0x3f));
+    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
+    text += static_cast<char>(0x80 | (character & 0x3f));
+  }
+}
+
+std::string utf8_of(std::u32string_view characters) {
+  std::string text;
+  for (const char32_t character : characters) append_utf8(character, text);
+  return text;
+}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // How the bytes of a file stand for characters. A file that is well-formed
 // UTF-8 throughout (plain ASCII is) is read as UTF-8; any other as the 8-bit
@@ -76,5 +77,10 @@ class CharacterDecoder {
   CharacterSet set_;
   Utf8Sequence sequence_;
 };
+
+// Appends `character`, a code point that is no surrogate, to `text` as UTF-8.
+void append_utf8(char32_t character, std::string& text);
+// `characters` as UTF-8.
+std::string utf8_of(std::u32string_view characters);
 
 #endif  // PRINT_CHARACTERS_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,34 @@ TEST(CharacterDecoder, NoncharactersAreReplaced) {
           << c.bytes << " in blocks of " << block;
     }
   }
+}
+
+// Each length of sequence at both ends of its range, as the encoding's
+// table has them.
+TEST(Utf8Of, EachLengthAtTheEndsOfItsRange) {
+  const struct {
+    char32_t character;
+    const char* bytes;
+  } cases[] = {
+      {U'\0', "\x00"},
+      {U'\x7f', "\x7f"},
+      {U'\x80', "\xc2\x80"},
+      {U'\u07ff', "\xdf\xbf"},
+      {U'\u0800', "\xe0\xa0\x80"},
+      {U'\ud7ff', "\xed\x9f\xbf"},
+      {U'\ue000', "\xee\x80\x80"},
+      {U'\uffff', "\xef\xbf\xbf"},
+      {U'\U00010000', "\xf0\x90\x80\x80"},
+      {U'\U0001F600', "\xf0\x9f\x98\x80"},
+      {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = c.character == 0 ? std::string(1, '\0') : std::string(c.bytes);
+    EXPECT_EQ(utf8_of(std::u32string(1, c.character)), bytes)
+        << std::hex << static_cast<unsigned long>(c.character);
+  }
+  EXPECT_EQ(utf8_of(U"a\u00e9\u4e2d\U0001F600"), "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80");
+  EXPECT_EQ(utf8_of(U""), "");
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ void strike(Cell& cell, std::u32string_view group, int width) {
     // A cell a two-column group covers stays covered.
     if (cell.width != 0) cell.width = static_cast<std::uint8_t>(width);
     cell.underline = true;
-  } else if (std::find(cell.struck.begin(), cell.struck.end(), group) == cell.struck.end()) {
+  } else if (cell.struck.size() < Cell::kept_struck &&
+             std::find(cell.struck.begin(), cell.struck.end(), group) == cell.struck.end()) {
     cell.struck.emplace_back(group);
   }
 }
@@ -130,6 +131,20 @@ bool PageLayout::place_group() {
 bool PageLayout::place(std::u32string_view group, int width) {
   // Format characters alone print nothing and take no column.
   if (width == 0) return true;
+  // A blank leaves what is printed below it, as a struck space does on paper.
+  const bool blank = group.size() == 1 && group[0] == U' ';
+  // A group struck on the right half of a two-column one (a backspace after
+  // it goes back there) goes over the whole of it, as a terminal's pager
+  // shows it, and the carriage then goes on past it, where it would have
+  // gone without the strike.
+  int group_end = 0;
+  if (!blank && line_ < lines && column_ > 0 && column_ < columns) {
+    const Cell& here = sheet_[static_cast<std::size_t>(line_)][column_];
+    if (here.width == 0 && here.blank()) {
+      --column_;
+      group_end = column_ + 2;
+    }
+  }
   // Past the last column a line printer goes on at the start of the next
   // line; so does a two-column group that does not fit before it.
   const bool wraps = column_ + width > columns;
@@ -146,21 +161,15 @@ bool PageLayout::place(std::u32string_view group, int width) {
     column_ = column;
   }
   if (wraps) sheet_.wrapped[static_cast<std::size_t>(line_)] = true;
-  // A blank leaves what is printed below it, as a struck space does on paper.
-  if (group.size() == 1 && group[0] == U' ') {
-    ++column_;
-    return true;
-  }
+  const int start = column_;
+  column_ = std::max(start + width, group_end);
+  if (blank) return true;
   std::vector<Cell>& row = sheet_[static_cast<std::size_t>(line_)];
-  // A group struck on the right half of a two-column one (after a backspace
-  // over it) goes over the whole of it, as a terminal's pager shows it.
-  if (column_ > 0 && row[column_].width == 0 && row[column_].blank()) --column_;
-  Cell& cell = row[column_];
+  Cell& cell = row[start];
   strike(cell, group, width);
-  if (cell.width == 2) cover(row, column_ + 1);
+  if (cell.width == 2) cover(row, start + 1);
   used_[static_cast<std::size_t>(line_)] = true;
   marked_ = true;
-  column_ += width;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #define PRINT_PAGE_LAYOUT_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,12 +12,17 @@
 
 // What is printed in one cell of a sheet's grid.
 struct Cell {
+  // The groups struck over a cell's own that it keeps: as many as paper
+  // shows apart. Later ones are dropped, so that any number of strikes on
+  // one cell takes the same time and memory a strike.
+  static constexpr std::size_t kept_struck = 8;
+
   // The cell group drawn from this cell: a base character and the
   // characters that join it, as the file has them. Empty for a blank cell,
   // and for the cell that a two-column group on its left covers.
   std::u32string text;
   // Other groups struck over this one (with a backspace, or a carriage
-  // return), each drawn over it in the same cells.
+  // return), each drawn over it in the same cells; at most `kept_struck`.
   std::vector<std::u32string> struck;
   // The columns the group takes from here: 1 or 2; 0 for a cell that a
   // two-column group on its left covers, where a group struck under that

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ios>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,20 @@
 namespace {
 
 using Rows = std::vector<std::u32string>;
+
+// The characters' code points, for a failure message.
+std::string widen_back(const std::u32string& characters) {
+  std::string text;
+  for (const char32_t character : characters) {
+    if (character >= 0x20 && character < 0x7f) {
+      text += static_cast<char>(character);
+    } else {
+      text += "<U+" + std::to_string(character);
+      text += '>';
+    }
+  }
+  return text;
+}
 
 // A sheet as the text of its rows: each cell's group, a blank for an empty
 // cell, nothing for the cell a two-column group covers.
@@ -32,6 +47,19 @@ Rows text_of(const Sheet& sheet) {
   }
   return rows;
 }
+
+}  // namespace
+
+// A cell as a failure message shows it.
+void PrintTo(const Cell& cell, std::ostream* out) {
+  *out << "{" << widen_back(cell.text) << " width " << int{cell.width};
+  for (const std::u32string& group : cell.struck) *out << " struck " << widen_back(group);
+  if (cell.bold) *out << " bold";
+  if (cell.underline) *out << " underlined";
+  *out << "}";
+}
+
+namespace {
 
 class RecordingSheets : public SheetSink {
  public:
@@ -58,20 +86,6 @@ Rows sheet(const std::vector<std::pair<int, std::u32string>>& text) {
 // Plain ASCII as the characters it stands for.
 std::u32string widen(const std::string& ascii) {
   return std::u32string(ascii.begin(), ascii.end());
-}
-
-// The characters' code points, for a failure message.
-std::string widen_back(const std::u32string& characters) {
-  std::string text;
-  for (const char32_t character : characters) {
-    if (character >= 0x20 && character < 0x7f) {
-      text += static_cast<char>(character);
-    } else {
-      text += "<U+" + std::to_string(character);
-      text += '>';
-    }
-  }
-  return text;
 }
 
 RecordingSheets lay_out_into(const std::u32string& characters) {
@@ -249,6 +263,21 @@ TEST(PageLayout, OverstrikeShowsBoth) {
        {cell(U"\u4e2d", true, false, {}, 2), cell(U"", false, false, {}, 0),
         cell(U"|", false, false)}},
       {U"_\b\u4e2d", {cell(U"\u4e2d", false, true, {}, 2), cell(U"", false, false, {}, 0)}},
+      // Whatever is struck there goes over the whole of it, and the next
+      // character goes where it would have gone without the strike: an
+      // underscore, another character, or one for each of its columns.
+      {U"\u4e2d\b_X",
+       {cell(U"\u4e2d", false, true, {}, 2), cell(U"", false, false, {}, 0),
+        cell(U"X", false, false)}},
+      {U"\u4e2d\bx|",
+       {cell(U"\u4e2d", false, false, {U"x"}, 2), cell(U"", false, false, {}, 0),
+        cell(U"|", false, false)}},
+      {U"\u4e2d\b\bab|",
+       {cell(U"\u4e2d", false, false, {U"a", U"b"}, 2), cell(U"", false, false, {}, 0),
+        cell(U"|", false, false)}},
+      {U"X\u4e2d\b\bab|",
+       {cell(U"X", false, false), cell(U"\u4e2d", false, false, {U"a", U"b"}, 2),
+        cell(U"", false, false, {}, 0), cell(U"|", false, false)}},
   };
   for (const auto& c : cases) {
     const std::vector<Sheet> sheets = lay_out_cells(c.characters);
@@ -256,6 +285,66 @@ TEST(PageLayout, OverstrikeShowsBoth) {
     std::vector<Cell> cells(sheets[0][0].begin(), sheets[0][0].begin() + c.cells.size());
     EXPECT_EQ(cells, c.cells) << widen_back(c.characters);
   }
+}
+
+// A wide character in the last two columns struck over stays there: the
+// strike goes over it rather than on the next line.
+TEST(PageLayout, OverstrikeOnAWideGroupAtTheLineEnd) {
+  const std::u32string line = std::u32string(78, U'a') + U"\u4e2d";
+  for (const std::u32string strike : {U"\b\u4e2d", U"\b_", U"\bx"}) {
+    const std::vector<Sheet> sheets = lay_out_cells(line + strike + U"z");
+    ASSERT_EQ(sheets.size(), 1u) << widen_back(strike);
+    EXPECT_EQ(text_of(sheets[0]), sheet({{0, line}, {1, U"z"}})) << widen_back(strike);
+    EXPECT_EQ(sheets[0][0][78].width, 2) << widen_back(strike);
+  }
+}
+
+// A cell keeps a fixed number of characters in its group and of groups
+// struck over it, as a terminal keeps a fixed number of combining
+// characters a cell: what comes past them is dropped, and what follows
+// still goes where it would.
+TEST(PageLayout, CellsKeepABoundedGroupAndStrikes) {
+  std::u32string marked = U"e";
+  marked.append(1000, U'\u0301');
+  std::u32string family = U"\U0001F468";
+  for (int i = 0; i < 1000; ++i) family += U"\u200D\U0001F469";
+  std::u32string strikes = U"a";
+  for (char32_t letter = U'A'; letter <= U'Z'; ++letter) {
+    strikes.push_back(U'\b');
+    strikes.push_back(letter);
+  }
+  // Strikes past the bound still make the cell bold and underlined.
+  strikes += U"\ba\b_";
+  std::u32string struck;
+  for (char32_t letter = U'A'; letter < U'A' + Cell::kept_struck; ++letter) {
+    struck.push_back(letter);
+  }
+  const struct {
+    std::u32string characters;
+    std::u32string kept;  // the first cell's group
+    std::size_t struck;   // and how many groups struck over it
+    int next;             // the column the '|' after it lands in
+  } cases[] = {
+      {marked, marked.substr(0, 16), 0, 1},
+      {family, family.substr(0, 16), 0, 2},
+      {strikes, U"a", Cell::kept_struck, 1},
+  };
+  for (const auto& c : cases) {
+    std::u32string characters = c.characters;
+    characters.push_back(U'|');
+    const std::vector<Sheet> sheets = lay_out_cells(characters);
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::vector<Cell>& row = sheets[0][0];
+    EXPECT_EQ(row[0].text, c.kept) << widen_back(c.kept);
+    EXPECT_EQ(row[0].struck.size(), c.struck);
+    EXPECT_EQ(row[static_cast<std::size_t>(c.next)].text, U"|") << widen_back(c.kept);
+  }
+  const Cell cell = lay_out_cells(strikes)[0][0][0];
+  EXPECT_TRUE(cell.bold);
+  EXPECT_TRUE(cell.underline);
+  std::u32string kept;
+  for (const std::u32string& group : cell.struck) kept += group;
+  EXPECT_EQ(kept, struck);
 }
 
 TEST(PageLayout, SheetsBreakAtFormFeedsAndPastTheLastLine) {

@@ -101,24 +101,6 @@ std::string string_of(const FcPattern* pattern, const char* object) {
   return reinterpret_cast<const char*>(value);
 }
 
-void append_utf8(char32_t character, std::string& text) {
-  if (character < 0x80) {
-    text += static_cast<char>(character);
-  } else if (character < 0x800) {
-    text += static_cast<char>(0xc0 | character >> 6);
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  } else if (character < 0x10000) {
-    text += static_cast<char>(0xe0 | character >> 12);
-    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  } else {
-    text += static_cast<char>(0xf0 | character >> 18);
-    text += static_cast<char>(0x80 | (character >> 12 & 0x3f));
-    text += static_cast<char>(0x80 | (character >> 6 & 0x3f));
-    text += static_cast<char>(0x80 | (character & 0x3f));
-  }
-}
-
 // `title` as the UTF-8 a PDF's metadata must be: a name that is not UTF-8
 // (a Latin-1 one, say) gets a replacement character for each broken
 // sequence.
@@ -127,9 +109,7 @@ std::string utf8_title(std::string_view title) {
   std::u32string characters;
   decoder.decode(reinterpret_cast<const unsigned char*>(title.data()), title.size(), characters);
   decoder.finish(characters);
-  std::string text;
-  for (const char32_t character : characters) append_utf8(character, text);
-  return text;
+  return utf8_of(characters);
 }
 
 // Characters that a shaper hides rather than draws (joiners, variation
@@ -433,7 +413,7 @@ class PdfCanvas : public PdfSheets {
       int steps = width_steps;
       const bool plain = !cell.bold && plain_glyph(cell.text, columns, shaping) != 0;
       if (!plain) {
-        const DrawnGroup& drawn = drawing_of(cell.text, columns, shaping);
+        const DrawnGroup& drawn = drawing_of(cell.text, columns, shaping, cell.bold);
         font = drawn.font;
         steps = drawn.width_steps;
       }
@@ -531,7 +511,7 @@ class PdfCanvas : public PdfSheets {
         continue;
       }
       for (const char32_t character : cell.text) append_utf8(character, run.text);
-      const DrawnGroup& drawn = drawing_of(cell.text, columns, shaping);
+      const DrawnGroup& drawn = drawing_of(cell.text, columns, shaping, cell.bold);
       for (int strike = 0; strike < (cell.bold ? 2 : 1); ++strike) {
         place(drawn, columns, run, left + (strike == 0 ? 0 : bold_offset_), baseline);
       }
@@ -617,7 +597,7 @@ class PdfCanvas : public PdfSheets {
         return;
       }
     }
-    const DrawnGroup& drawn = drawing_of(group, columns, {});
+    const DrawnGroup& drawn = drawing_of(group, columns, {}, false);
     Run& run = switch_to(drawn.run);
     const std::size_t before = run.text.size();
     for (const char32_t character : group) append_utf8(character, run.text);
@@ -663,11 +643,14 @@ class PdfCanvas : public PdfSheets {
 
   // How `group` is drawn in `columns` cells: shaped in the first font that
   // has every character of it, as `how` says, at the height of the
-  // fixed-pitch font, narrowed to fit its cells and centred in them. Worked
-  // out once.
-  const DrawnGroup& drawing_of(const std::u32string& group, int columns, const Shaping& how) {
+  // fixed-pitch font, narrowed to fit its cells and centred in them; a font
+  // of the style asked for, or bold for a group struck `bold`, first.
+  // Worked out once.
+  const DrawnGroup& drawing_of(const std::u32string& group, int columns, const Shaping& how,
+                               bool bold) {
     std::u32string key = group;
     key.push_back(static_cast<char32_t>(columns));
+    key.push_back(bold ? 1 : 0);
     if (how.right_to_left || !how.before.empty() || !how.after.empty()) {
       key.push_back(how.right_to_left ? key_rtl : key_ltr);
       key.append(how.before).push_back(key_rtl);
@@ -677,7 +660,7 @@ class PdfCanvas : public PdfSheets {
     if (drawings_.size() >= remembered_groups) drawings_.clear();
 
     const double cells = columns * geometry_.column_width;
-    const std::optional<std::size_t> font = font_for(group);
+    const std::optional<std::size_t> font = font_for(group, bold);
     DrawnGroup drawn;
     double advance = 0;  // in ems, as the glyphs' places
     const Font& shaping = *fonts_[font.value_or(0)];
@@ -729,9 +712,30 @@ class PdfCanvas : public PdfSheets {
     return drawings_.emplace(std::move(key), std::move(drawn)).first->second;
   }
 
+  // How far a fallback font's style is from the one asked of the font
+  // configuration for the fixed-pitch font: 0 for the same slant and a
+  // weight of the same kind (bold too for a group struck bold), 1 for
+  // another weight, 2 for another slant. The fallback order follows the
+  // family first: the fixed-pitch font's own bold or oblique face comes
+  // before an upright regular face of another family.
+  int style_distance(const FcPattern* candidate, bool bold) const {
+    int wanted_slant = FC_SLANT_ROMAN;
+    int wanted_weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(request_.get(), FC_SLANT, 0, &wanted_slant);
+    FcPatternGetInteger(request_.get(), FC_WEIGHT, 0, &wanted_weight);
+    int slant = wanted_slant;
+    int weight = wanted_weight;
+    FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
+    const auto heavy = [](int of) { return of >= FC_WEIGHT_DEMIBOLD; };
+    const bool weight_fits = heavy(weight) == heavy(wanted_weight) || (bold && heavy(weight));
+    return (slant != wanted_slant ? 2 : 0) + (weight_fits ? 0 : 1);
+  }
+
   // The first font, in the order fontconfig falls back in from the
-  // fixed-pitch one, that has every character of `group` it would show.
-  std::optional<std::size_t> font_for(const std::u32string& group) {
+  // fixed-pitch one, that has every character of `group` it would show;
+  // of those, one of the style asked for when there is one.
+  std::optional<std::size_t> font_for(const std::u32string& group, bool bold) {
     const auto has_group = [&group](const FcPattern* pattern) {
       FcCharSet* characters = nullptr;
       if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
@@ -746,15 +750,18 @@ class PdfCanvas : public PdfSheets {
       if (sorted_ == nullptr) return std::nullopt;
       opened_.assign(static_cast<std::size_t>(sorted_->nfont), unopened);
     }
-    for (std::size_t i = 0; i < opened_.size(); ++i) {
-      const FcPattern* const candidate = sorted_->fonts[i];
-      FcBool scalable = FcFalse;
-      if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
-          !has_group(candidate)) {
-        continue;
+    for (int distance = 0; distance <= 3; ++distance) {
+      for (std::size_t i = 0; i < opened_.size(); ++i) {
+        const FcPattern* const candidate = sorted_->fonts[i];
+        FcBool scalable = FcFalse;
+        if (style_distance(candidate, bold) != distance ||
+            FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+            !has_group(candidate)) {
+          continue;
+        }
+        if (opened_[i] == unopened) opened_[i] = open_fallback(i);
+        if (opened_[i] != unopenable) return opened_[i];
       }
-      if (opened_[i] == unopened) opened_[i] = open_fallback(i);
-      if (opened_[i] != unopenable) return opened_[i];
     }
     return std::nullopt;
   }

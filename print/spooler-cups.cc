@@ -14,8 +14,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -241,16 +243,16 @@ class SpoolerDocument : public ByteSink {
     if (job_id_ > 0 && !ended_) cancel();
   }
 
-  // The job to make, with `options`, and its document of `format`: made now,
-  // or, when `at_first_byte`, when the document's first byte is ready. A job
-  // made early waits with no document while the file is read, and the
-  // spooler drops a job that waits too long.
-  bool start(const std::string& title, const char* format,
-             const std::vector<cups_option_t>& options, bool at_first_byte) {
+  // The job to make, with `options`, and its document of `format`: made when
+  // the document's first byte is ready. A job made early would wait with no
+  // document while the file is read, and the spooler drops a job that waits
+  // too long; and only then does the program watch for an interrupt that
+  // would have to withdraw it.
+  void start(const std::string& title, const char* format,
+             const std::vector<cups_option_t>& options) {
     title_ = title;
     format_ = format;
     options_ = options;
-    return at_first_byte || open_job();
   }
 
   bool write(const unsigned char* bytes, std::size_t count) override {
@@ -290,18 +292,17 @@ class SpoolerDocument : public ByteSink {
     // The job is cancelled over a new connection while its document's is
     // still open: closed first, the spooler would abort the job for the
     // document cut short before it read the cancel, and list it as failed.
-    withdraw();
+    cancel_job(job_id_.exchange(0));
     http_.reset();
   }
 
   // Cancels the job over a connection of its own, touching nothing the job's
-  // own thread uses: for an interrupt, which comes on another thread.
+  // own thread uses: for an interrupt, which comes on another thread. A job
+  // being made meanwhile is waited for and cancelled too; none is made after.
   void withdraw() {
-    const int id = job_id_.exchange(0);
-    if (id <= 0) return;
-    std::string unreachable;
-    const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
-    if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), id);
+    const std::lock_guard lock(opening_);
+    withdrawn_ = true;
+    cancel_job(job_id_.exchange(0));
   }
 
   const std::string& label() const { return label_; }
@@ -312,15 +313,21 @@ class SpoolerDocument : public ByteSink {
   bool open_job() {
     if (job_id_ > 0 || ended_) return job_id_ > 0;
     int id = 0;
-    if (!succeeded(cupsCreateDestJob(http_.get(), destination_.get(), info_.get(), &id,
-                                     title_.c_str(), static_cast<int>(options_.size()),
-                                     options_.data())) ||
-        id <= 0) {
-      ended_ = true;
-      failure_ = label_ + ": " + cupsLastErrorString();
-      return false;
+    {
+      // Made and listed under the lock a withdrawal takes, so that a job an
+      // interrupt withdrew is never made again by the next write.
+      std::unique_lock lock(opening_);
+      if (withdrawn_) end_with_the_interrupt(lock);
+      if (!succeeded(cupsCreateDestJob(http_.get(), destination_.get(), info_.get(), &id,
+                                       title_.c_str(), static_cast<int>(options_.size()),
+                                       options_.data())) ||
+          id <= 0) {
+        ended_ = true;
+        failure_ = label_ + ": " + cupsLastErrorString();
+        return false;
+      }
+      job_id_ = id;
     }
-    job_id_ = id;
     if (cupsStartDestDocument(http_.get(), destination_.get(), info_.get(), id, title_.c_str(),
                               format_, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
       return true;
@@ -352,16 +359,37 @@ class SpoolerDocument : public ByteSink {
       return false;
     }
     if (value == IPP_JSTATE_CANCELED) {
+      stop_if_withdrawn();
       failure_ = label_ + ": the job was cancelled";
       return false;
     }
     return true;
   }
 
+  // Cancels job `id` over a connection of its own; nothing for no job.
+  void cancel_job(int id) const {
+    if (id <= 0) return;
+    std::string unreachable;
+    const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
+    if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), id);
+  }
+
+  // Once an interrupt has withdrawn the job, the program is ending by that
+  // signal: this thread sends nothing more and reports nothing, neither a
+  // new job nor the failure of the one withdrawn.
+  [[noreturn]] void end_with_the_interrupt(std::unique_lock<std::mutex>& lock) {
+    for (;;) ending_.wait(lock);
+  }
+  void stop_if_withdrawn() {
+    std::unique_lock lock(opening_);
+    if (withdrawn_) end_with_the_interrupt(lock);
+  }
+
   // The connection's own error, when it has one, is the one that happened:
   // the library's last error may be from an earlier request. `no_answer`:
   // the spooler gave none, whatever the library last recorded.
   void fail(bool no_answer = false) {
+    stop_if_withdrawn();
     int error = http_ != nullptr ? httpError(http_.get()) : 0;
     // The library reports the silence limit as a write that would block.
     if (error == EAGAIN || error == EWOULDBLOCK) error = ETIMEDOUT;
@@ -383,6 +411,11 @@ class SpoolerDocument : public ByteSink {
   std::vector<cups_option_t> options_;
   // Read by an interrupt's thread too.
   std::atomic<int> job_id_ = 0;
+  // Whether an interrupt has withdrawn the job; set, and read, under the lock.
+  std::mutex opening_;
+  bool withdrawn_ = false;
+  // Never signalled: what waits on it waits for the signal to end the program.
+  std::condition_variable ending_;
   std::string failure_;
   bool ended_ = false;
 };
@@ -505,10 +538,7 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   auto document =
       std::make_unique<SpoolerDocument>(std::move(http), std::move(found), std::move(info), label);
   if (!drawn) {
-    if (!document->start(job_title, format, options, false)) {
-      failure = document->failure();
-      return nullptr;
-    }
+    document->start(job_title, format, options);
     return std::make_unique<RawJob>(std::move(document));
   }
   // The font is found, and the grid laid on the sheet, before the job is
@@ -524,6 +554,6 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   pdf->draw_with(std::move(sheets));
   // The job is made when the first sheet is drawn: the file is read through
   // for its characters before that, for as long as a slow pipe takes.
-  pdf->document().start(job_title, format, options, true);
+  pdf->document().start(job_title, format, options);
   return std::make_unique<DrawnPrinter>(std::move(pdf));
 }

@@ -16,6 +16,7 @@
 
 #include "bidi.h"
 #include "character_table.h"
+#include "characters.h"
 #include "drawn_printer.h"
 #include "error_reason.h"
 #include "fallback_faces.h"
@@ -169,16 +170,7 @@ bool has_glyphs(HDC dc, const std::wstring& text, HFONT font, const wchar_t* fac
 // The group as Windows composes it (a base and an accent as one
 // precomposed character where there is one), in UTF-16.
 std::wstring utf16(const std::u32string& text) {
-  std::wstring units;
-  for (const char32_t character : text) {
-    if (character > 0xffff) {
-      const char32_t offset = character - 0x10000;
-      units += static_cast<wchar_t>(0xd800 + (offset >> 10));
-      units += static_cast<wchar_t>(0xdc00 + (offset & 0x3ff));
-    } else {
-      units += static_cast<wchar_t>(character);
-    }
-  }
+  std::wstring units = widen(utf8_of(text));
   if (units.size() < 2) return units;
   const int length = static_cast<int>(units.size());
   std::wstring composed(units.size(), L'\0');

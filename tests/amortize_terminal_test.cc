@@ -46,7 +46,8 @@ class TerminalRun : public testing::Test {
   // signal stop it; the kernel drops it for an orphaned process group.
   // With `interrupt_ignored`, SIGINT is ignored as a caller's `trap '' INT`
   // leaves it.
-  void start(bool job_control, bool interrupt_ignored = false) {
+  // `preload` is a library for LD_PRELOAD.
+  void start(bool job_control, bool interrupt_ignored = false, const char* preload = nullptr) {
     screen_.clear();
     const unsigned hang_limit = scaled_seconds(std::chrono::seconds(60));
     child_ = fork();
@@ -78,6 +79,11 @@ class TerminalRun : public testing::Test {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     if (interrupt_ignored) signal(SIGINT, SIG_IGN);
+    if (preload != nullptr) {
+      setenv("LD_PRELOAD", preload, 1);
+      // A sanitizer's runtime then comes second, which it accepts so told.
+      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    }
     alarm(hang_limit);
     std::vector<std::string> words = tool_command(AMORTIZE_PATH);
     std::vector<char*> argv;
@@ -349,6 +355,33 @@ TEST_F(JobControlRun, SuspendAndResumeAtKeyWait) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_file(folder_.path() / "amortize.txt"),
             read_file(std::string(FIXTURES_DIR) + "/amortize-1000-12-500.txt"));
+}
+
+// A stop signal just as the key read puts the terminal back, after its
+// signal handlers are gone: it waits until the settings are back, so the
+// program stops with the terminal as it was found, and goes on when
+// continued.
+TEST_F(JobControlRun, StopSignalWhileTheKeyReadRestoresWaitsForTheSettings) {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  start(true, false, STOP_AT_RESTORE_PATH);
+  ASSERT_TRUE(wait_for("Y or N ? "));
+  const pid_t program = tcgetpgrp(master_);
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(wait_for_key_mode());
+  type("n");
+  ASSERT_TRUE(stops(program));
+  termios stopped{};
+  ASSERT_EQ(tcgetattr(slave_, &stopped), 0);
+  EXPECT_TRUE(same_settings(before_, stopped));
+  ASSERT_EQ(kill(-program, SIGCONT), 0);
+  ASSERT_TRUE(wait_for("What is the amount of the loan ? "));
+  type("1000\r12\r500\r");
+  ASSERT_TRUE(wait_for("Done."));
+  const int status = wait_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Stop and continue signals without pause through the key read, as a storm

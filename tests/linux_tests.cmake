@@ -12,6 +12,12 @@ set(system_texts DISK_FULL_TEXT="No space left on device"
 
 add_end_to_end_test(amortize_run_test)
 add_end_to_end_test(amortize_terminal_test util)
+# Raises a stop signal inside the key read's putting back of the terminal.
+add_library(stop_at_restore MODULE stop_at_restore.cc)
+target_link_libraries(stop_at_restore PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(amortize_terminal_test stop_at_restore)
+target_compile_definitions(amortize_terminal_test PRIVATE
+  STOP_AT_RESTORE_PATH="$<TARGET_FILE:stop_at_restore>")
 add_end_to_end_test(print_run_test)
 add_end_to_end_test(hostile_run_test)
 add_end_to_end_test(posix_run_test util)

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -636,6 +637,10 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
        {{std::string(79, 'x'), "\xe4\xb8\xad~|"}},
        "WenQuanYi Micro Hei",
        "WenQuanYiMicroHeiMono"},
+      // Characters that the fixed-pitch font's bold or oblique face has,
+      // and not its regular one: drawn from an upright regular face.
+      {"loop", "a\xe2\x9e\xbf|", {{"a\xe2\x9e\xbf~|"}}, "Symbola", "Symbola"},
+      {"modifier", "a\xe1\xb4\xbd|", {{"a\xe1\xb4\xbd|"}}, "DejaVu Sans", "DejaVuSans"},
       // A character no font has: the replacement glyph in its column, the
       // character itself in the text.
       {"none", "a\xf3\xb0\x80\x80|", {{"a\xf3\xb0\x80\x80|"}}, "", "DejaVuSansMono"},
@@ -659,6 +664,12 @@ TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
     const std::vector<std::string> fonts = pdf_fonts(job, spooler->folder());
     EXPECT_NE(std::find(fonts.begin(), fonts.end(), c.font), fonts.end())
         << c.name << ": " << testing::PrintToString(fonts);
+    // Nothing struck bold in a face of its own, nor slanted.
+    for (const std::string& font : fonts) {
+      for (const char* style : {"Bold", "Oblique", "Italic"}) {
+        EXPECT_EQ(font.find(style), std::string::npos) << c.name << ": " << font;
+      }
+    }
   }
 }
 
@@ -1314,7 +1325,7 @@ TEST_F(RenderedPrint, SpoolerThatFallsSilentFailsADrawnJob) {
   pdf_queue("office", "Letter");
   write_file(spooler->folder() / "long.txt", long_lines());
   {
-    const StallAtDocumentEnd stall(*spooler);
+    const DocumentEndFault stall(*spooler, DocumentEndFault::Fault::stall);
     const ToolResult result =
         run_tool(PRINT_PATH, print_run("office", "long.txt", {"CUPS_SERVER=" + stall.server()}));
     EXPECT_TRUE(stall.stalled());
@@ -1432,6 +1443,77 @@ TEST_F(RenderedPrint, FileChangedBetweenTheReadingsIsNotPrinted) {
   }
   std::this_thread::sleep_for(milliseconds(500));
   EXPECT_FALSE(printer.received_anything());
+}
+
+// The runs of rows with ink between `left` and `right` (in points) on a
+// page of `per_point` pixels a point, top down: [top, bottom) in points.
+std::vector<std::pair<double, double>> ink_rows(const read_back::GreyMap& grey, double per_point,
+                                                double left, double right) {
+  std::vector<std::pair<double, double>> runs;
+  bool in_run = false;
+  for (long y = 0; y < grey.height; ++y) {
+    bool row_inked = false;
+    for (long x = std::lround(left * per_point); x < std::lround(right * per_point) && !row_inked;
+         ++x) {
+      row_inked = grey.inked(x, y);
+    }
+    if (row_inked && !in_run) runs.emplace_back(y / per_point, 0);
+    if (row_inked) runs.back().second = (y + 1) / per_point;
+    in_run = row_inked;
+  }
+  return runs;
+}
+
+// A mark with no precomposed form over a capital: shaped, it is moved up
+// off the letter (the font's marks sit at the height of a small letter),
+// so its ink stands apart above the letter's, and the letter's is where
+// the same letter alone has it.
+TEST_F(RenderedPrint, MarkOverACapitalStandsAboveIt) {
+  const std::string ghostscript = find_on_path("gs");
+  if (ghostscript.empty()) GTEST_SKIP() << "gs is not installed (Debian package ghostscript)";
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  const fs::path& folder = spooler->folder();
+  // X with U+0301, Q with U+0303, M with U+0308, then each letter alone.
+  write_file(folder / "marks.txt", "X\xcc\x81 Q\xcc\x83 M\xcc\x88 X Q M\r\n");
+  const std::string job = print_on(printer, "office", "marks.txt");
+  ASSERT_NE(job.find("%PDF"), std::string::npos);
+  write_file(folder / "marks.pdf", job.substr(job.find("%PDF")));
+  ASSERT_EQ(run_helper({ghostscript, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw",
+                        "-r288", "-sOutputFile=" + (folder / "marks.pgm").string(),
+                        (folder / "marks.pdf").string()}),
+            0);
+  const std::string map = read_file(folder / "marks.pgm");
+  const std::optional<read_back::GreyMap> read = read_back::grey_map(map);
+  ASSERT_TRUE(read.has_value());
+  const read_back::GreyMap& grey = *read;
+  // The generic PDF printer's grid starts 18 points in.
+  const auto rows_of = [&grey](int column) {
+    return ink_rows(grey, 4, 18 + column * letter_pitch, 18 + (column + 1) * letter_pitch);
+  };
+  for (int column = 0; column < 6; column += 2) {
+    const auto marked = rows_of(column);
+    const auto alone = rows_of(column + 6);
+    ASSERT_EQ(alone.size(), 1u) << column;
+    ASSERT_EQ(marked.size(), 2u) << column;
+    EXPECT_LT(marked[0].second, alone[0].first) << column;
+    EXPECT_NEAR(marked[1].first, alone[0].first, 0.5) << column;
+    EXPECT_NEAR(marked[1].second, alone[0].second, 0.5) << column;
+  }
+}
+
+// A file with nothing to draw, as the manual page has it: one blank sheet,
+// so that the job still has its page; not one for each NUL.
+TEST_F(RenderedPrint, FileWithNothingToDrawIsOneBlankSheet) {
+  FakePrinter& printer = pdf_queue("office", "Letter");
+  for (const std::string& file : {std::string(), std::string(200000, '\0')}) {
+    write_file(spooler->folder() / "nothing.txt", file);
+    const std::string job = print_on(printer, "office", "nothing.txt");
+    EXPECT_EQ(pdf_info(job, spooler->folder(), "Pages:"), "1") << file.size();
+    const std::optional<Sheets> sheets = pdf_sheets(job, spooler->folder(), letter_pitch);
+    ASSERT_TRUE(sheets.has_value()) << file.size();
+    EXPECT_EQ(sheets->size(), 1u) << file.size();
+    EXPECT_TRUE(sheets->empty() || sheets->front().empty()) << testing::PrintToString(*sheets);
+  }
 }
 
 // Noncharacters are well-formed UTF-8 that the PDF cannot hold: each is

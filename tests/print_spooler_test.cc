@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -54,6 +55,19 @@ bool usual_device_opens() {
     }
   }
   return false;
+}
+
+// A file that print is still drawing seconds after its first sheet: 24 MB
+// of lines, and as much less as a wrapper slows the program down.
+std::string long_text() {
+  const char* slowdown = std::getenv("TOOL_SLOWDOWN");
+  const double factor = slowdown != nullptr && std::atof(slowdown) > 1 ? std::atof(slowdown) : 1;
+  const auto size = static_cast<std::size_t>((24u << 20) / factor);
+  std::string text;
+  for (int line = 0; text.size() < size; ++line) {
+    text += "line " + std::to_string(line) + " of a long file, drawn sheet by sheet\r\n";
+  }
+  return text;
 }
 
 class PrintSpooler : public testing::Test {
@@ -351,37 +365,138 @@ TEST_F(PrintSpooler, ReadFailureBeforeTheFirstSheetMakesNoDrawnJob) {
   EXPECT_FALSE(laser.received_anything());
 }
 
-// Ctrl-C, or a request to end, with the job open: the program ends by the
-// signal, as before, and withdraws the job first rather than leaving it for
-// the spooler to drop after its timeout.
-TEST_F(PrintSpooler, InterruptWhileSendingPrintsNothing) {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    const std::string name = "input" + std::to_string(signal_number) + ".pipe";
-    const fs::path input = spooler->folder() / name;
-    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-    // Held open both ways, so that the program's open does not wait and its
-    // reads wait for more after the first block.
-    const int feed = open(input.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(feed, 0);
-    const std::string block(65536, 'x');
-    ASSERT_EQ(write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+// Ctrl-C, a request to end, or a closed terminal, with the job open and the
+// program sending it: the program ends by the signal, as before, and
+// withdraws the job first rather than leaving it for the spooler to drop
+// after its timeout; and the next block it had to send opens no new job.
+TEST_F(PrintSpooler, InterruptWhileSendingLeavesNoJob) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  // On a queue that renders, a file long enough to be still drawing when the
+  // signal comes; a raw queue gets an endless pipe, sent as it comes.
+  write_file(spooler->folder() / "long.txt", long_text());
+  const fs::path pipe = spooler->folder() / "endless.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string block(65536, 'x');
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool drawn : {false, true}) {
+      const std::string label =
+          std::string(strsignal(signal_number)) + (drawn ? ", drawn" : ", raw");
+      const std::size_t before = spooler->jobs().size();
+      std::optional<StartedTool> print;
+      std::atomic<bool> ended = false;
+      std::thread feeding;
+      if (drawn) {
+        print.emplace(PRINT_PATH, print_run({"long.txt"}, {"LPDEST=laser"}));
+      } else {
+        const int feed = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(feed, 0);
+        print.emplace(PRINT_PATH, print_run({pipe.string()}, {"LPDEST=alpha"}));
+        feeding = std::thread([&, feed] {
+          while (!ended) {
+            pollfd room{feed, POLLOUT, 0};
+            if (poll(&room, 1, 100) == 1) (void)!write(feed, block.data(), block.size());
+          }
+          close(feed);
+        });
+      }
+      // The signal comes once the job is made and its document on the way.
+      const bool sending = eventually(
+          [&] {
+            const std::vector<SpoolerJob> jobs = spooler->jobs();
+            return jobs.size() > before && jobs.back().state < job_cancelled;
+          },
+          seconds(30));
+      kill(print->pid(), signal_number);
+      const ToolResult result = print->finish();
+      ended = true;
+      if (feeding.joinable()) feeding.join();
+      ASSERT_TRUE(sending) << label;
+      EXPECT_EQ(result.signal, signal_number) << label;
+      EXPECT_EQ(result.out, "") << label;
+      // A second job would be made at once; none is, and the one made is
+      // cancelled, not waiting for the spooler to drop it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const std::vector<SpoolerJob> jobs = spooler->jobs();
+      ASSERT_EQ(jobs.size(), before + 1) << label;
+      EXPECT_EQ(jobs.back().state, job_cancelled) << label;
+    }
+  }
+  EXPECT_FALSE(alpha->received_anything());
+  EXPECT_FALSE(laser.received_anything());
+}
 
-    StartedTool print(PRINT_PATH, print_run({input.string()}, {"LPDEST=alpha"}));
-    // The signal comes with the job open and its first block on the way.
-    const bool waiting = eventually([&] { return reading(print, input); }, seconds(30));
-    kill(print.pid(), signal_number);
+// A job cancelled by its user while the program is still sending it, drawn
+// or raw: the job fails, as cancelled, and nothing comes out.
+TEST_F(PrintSpooler, JobCancelledWhileSendingIsReportedCancelled) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  write_file(spooler->folder() / "long.txt", long_text());
+  for (const std::string queue : {"laser", "alpha"}) {
+    const std::size_t before = spooler->jobs().size();
+    StartedTool print(PRINT_PATH, print_run({"long.txt"}, {"LPDEST=" + queue}));
+    int id = 0;
+    const bool sending = eventually(
+        [&] {
+          const std::vector<SpoolerJob> jobs = spooler->jobs();
+          if (jobs.size() > before) id = jobs.back().id;
+          return id != 0;
+        },
+        seconds(30));
+    if (sending) spooler->cancel_job(id);
     const ToolResult result = print.finish();
-    close(feed);
-    ASSERT_TRUE(waiting) << name;
-    EXPECT_EQ(result.signal, signal_number) << name;
-    EXPECT_EQ(result.out, "") << name;
-    // Cancelled by the program before it ended.
-    std::vector<SpoolerJob> jobs = spooler->jobs();
-    ASSERT_FALSE(jobs.empty()) << name;
-    EXPECT_EQ(jobs.back().state, job_cancelled) << name;
+    ASSERT_TRUE(sending) << queue;
+    EXPECT_EQ(result.status, 1) << queue;
+    EXPECT_EQ(result.out, check_printer) << queue;
+    EXPECT_EQ(result.err, "print: " + queue + ": the job was cancelled\r\n") << queue;
+    const std::vector<SpoolerJob> jobs = spooler->jobs();
+    ASSERT_EQ(jobs.size(), before + 1) << queue;
+    EXPECT_EQ(jobs.back().state, job_cancelled) << queue;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(laser.received_anything());
   EXPECT_FALSE(alpha->received_anything());
+}
+
+// An endless input on a queue that renders is copied aside for its second
+// reading until the copy cannot grow (a full disk, here a limit on the
+// size of a file): the program then says so and ends, with no job made and
+// nothing left in the temporary folder. Ctrl-C ends it as cleanly.
+TEST_F(PrintSpooler, EndlessInputOnADrawnQueueEndsWhereItsCopyCannotGrow) {
+  FakePrinter& laser = spooler->add_driver_queue("laser", {"-m", "drv:///sample.drv/generic.ppd"});
+  const TempDir folder;
+  ToolRun run = print_run({"/dev/zero"}, {"LPDEST=laser", "TMPDIR=" + folder.path().string()});
+  run.file_size_limit = 4 << 20;
+  const ToolResult full = run_tool(PRINT_PATH, run);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "couldn't read /dev/zero.\r\n");
+  EXPECT_EQ(full.err,
+            "print: temporary copy in " + folder.path().string() + ": File too large\r\n");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+
+  run.file_size_limit = 0;
+  StartedTool print(PRINT_PATH, run);
+  // Stopped once it is copying.
+  const bool copying = eventually(
+      [&] {
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(print.pid()) + "/fd", ignored)) {
+          if (fs::read_symlink(entry.path(), ignored)
+                  .string()
+                  .starts_with(folder.path().string())) {
+            return true;
+          }
+        }
+        return false;
+      },
+      seconds(30));
+  kill(print.pid(), SIGINT);
+  const ToolResult stopped = print.finish();
+  ASSERT_TRUE(copying);
+  EXPECT_EQ(stopped.signal, SIGINT);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+  EXPECT_TRUE(spooler->jobs().empty());
+  EXPECT_FALSE(laser.received_anything());
 }
 
 // A spooler that stops taking the job is given up after a silence, rather
@@ -451,16 +566,27 @@ TEST_F(PrintSpooler, InterruptBeforeTheFirstSheetLeavesNoJob) {
   EXPECT_FALSE(laser.received_anything());
 }
 
-// A spooler that stops answering once it has the whole document: the job's
-// end is never answered, and the job is not called printed.
-TEST_F(PrintSpooler, SpoolerSilentAtTheDocumentsEndFailsTheJob) {
-  const StallAtDocumentEnd stall(*spooler);
-  const ToolResult result =
-      print({"letter.txt"}, {"LPDEST=alpha", "CUPS_SERVER=" + stall.server()});
-  EXPECT_TRUE(stall.stalled());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, check_printer);
-  EXPECT_EQ(result.err, "print: alpha: Connection timed out\r\n");
+// A spooler that fails at the document's end: the job is not called printed.
+TEST_F(PrintSpooler, SpoolerFailingAtTheDocumentsEndFailsTheJob) {
+  const struct {
+    DocumentEndFault::Fault fault;
+    std::string reason;
+  } cases[] = {
+      // It stops answering once it has the whole document: the job's end is
+      // never answered.
+      {DocumentEndFault::Fault::stall, "Connection timed out"},
+      // It answers the document with an error, whatever it did with the job.
+      {DocumentEndFault::Fault::error_answer, "server-error-internal-error"},
+  };
+  for (const auto& c : cases) {
+    const DocumentEndFault fault(*spooler, c.fault);
+    const ToolResult result =
+        print({"letter.txt"}, {"LPDEST=alpha", "CUPS_SERVER=" + fault.server()});
+    EXPECT_TRUE(fault.stalled()) << c.reason;
+    EXPECT_EQ(result.status, 1) << c.reason;
+    EXPECT_EQ(result.out, check_printer) << c.reason;
+    EXPECT_EQ(result.err, "print: alpha: " + c.reason + "\r\n");
+  }
 }
 
 // Names, destinations, folders and the spooler's reasons reach the terminal

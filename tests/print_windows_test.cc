@@ -503,6 +503,24 @@ TEST_F(PrintWindows, GlyphsInkTheirCellsAsOnLinux) {
       << testing::PrintToString(faces);
 }
 
+// An emoji past U+FFFF, which the fixed-pitch font lacks, is drawn in a
+// fallback font that has it: one of the faces asked for that is there, not
+// the face Windows puts in the place of one that is not.
+TEST_F(PrintWindows, FallbackIsAFaceAskedForThatIsThere) {
+  if (!run_here(".", "command -v ps2pdf pdftotext")) {
+    GTEST_SKIP() << "ps2pdf and pdftotext read the job back (Debian packages ghostscript and "
+                    "poppler-utils)";
+  }
+  if (!run_here(".", "fc-list | grep -q Symbola")) {
+    GTEST_SKIP() << "the font Symbola is not installed (Debian package fonts-symbola)";
+  }
+  const Sheet sheet = sheet_of("\xf0\x9f\x98\x80|\r\n", false);
+  ASSERT_EQ(sheet.size(), 1u) << sheet[0].words;
+  // The fonts the printer is sent, each by its name.
+  const std::string job = read_file(spooler->folder() / "job.ps");
+  EXPECT_NE(job.find("/FontName /Symbola def"), std::string::npos);
+}
+
 TEST_F(PrintWindows, FailingPrinterIsReported) {
   spooler->add_driver_queue("refusing", generic_postscript);
   spooler->reject_jobs("refusing");

@@ -301,6 +301,10 @@ void PrivateSpooler::reject_jobs(const std::string& name) {
   if (client({"cupsreject", name}) != 0) throw std::runtime_error("cupsreject failed");
 }
 
+void PrivateSpooler::cancel_job(int id) const {
+  if (client({"cancel", std::to_string(id)}) != 0) throw std::runtime_error("cancel failed");
+}
+
 void PrivateSpooler::add_banner(const std::string& name) {
   if (client({"lpadmin", "-p", name, "-o", "job-sheets-default=standard"}) != 0) {
     throw std::runtime_error("lpadmin -o job-sheets-default failed");
@@ -381,8 +385,8 @@ bool send_all(int fd, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-StallAtDocumentEnd::StallAtDocumentEnd(const PrivateSpooler& spooler)
-    : spooler_(spooler), socket_(spooler.folder() / "stall.sock") {
+DocumentEndFault::DocumentEndFault(const PrivateSpooler& spooler, Fault fault)
+    : spooler_(spooler), fault_(fault), socket_(spooler.folder() / "fault.sock") {
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -390,21 +394,23 @@ StallAtDocumentEnd::StallAtDocumentEnd(const PrivateSpooler& spooler)
   if (listener_ < 0 ||
       bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0) {
-    throw std::runtime_error("stalling way to the spooler: cannot listen at " + socket_.string());
+    throw std::runtime_error("failing way to the spooler: cannot listen at " + socket_.string());
   }
   server_ = std::thread([this] { serve(); });
 }
 
-StallAtDocumentEnd::~StallAtDocumentEnd() {
+DocumentEndFault::~DocumentEndFault() {
   close(stop_[1]);
   server_.join();
   for (std::thread& relay : relays_) relay.join();
   close(stop_[0]);
   close(listener_);
+  // So that the next one listens there again.
+  unlink(socket_.c_str());
   spooler_.resume();
 }
 
-void StallAtDocumentEnd::serve() {
+void DocumentEndFault::serve() {
   for (;;) {
     pollfd waiting[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (poll(waiting, 2, -1) < 0 || waiting[1].revents != 0) return;
@@ -415,11 +421,13 @@ void StallAtDocumentEnd::serve() {
   }
 }
 
-void StallAtDocumentEnd::relay(int client) {
+void DocumentEndFault::relay(int client) {
   const int server = connect_to(spooler_.socket());
   // The end of a chunked request: the last chunk's line end, then the empty chunk.
   const std::string end = "\r\n0\r\n\r\n";
   std::string tail;
+  bool rewrite = false;
+  std::string answer;
   while (server >= 0) {
     pollfd ready[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (poll(ready, 3, -1) < 0 || ready[2].revents != 0) break;
@@ -430,14 +438,37 @@ void StallAtDocumentEnd::relay(int client) {
       tail = (tail + std::string(buffer, static_cast<std::size_t>(count)));
       tail.erase(0, tail.size() > end.size() ? tail.size() - end.size() : 0);
       if (!stalled_ && tail == end) {
-        spooler_.hang();
+        if (fault_ == Fault::stall) spooler_.hang();
+        rewrite = fault_ == Fault::error_answer;
         stalled_ = true;
       }
       if (!send_all(server, buffer, static_cast<std::size_t>(count))) break;
     }
     if (ready[1].revents != 0) {
       const ssize_t count = recv(server, buffer, sizeof buffer, 0);
-      if (count <= 0 || !send_all(client, buffer, static_cast<std::size_t>(count))) break;
+      if (count <= 0) break;
+      if (!rewrite) {
+        if (!send_all(client, buffer, static_cast<std::size_t>(count))) break;
+        continue;
+      }
+      // The answer is held until its status is in: the two bytes after the
+      // version that start the answer's body (after its chunk's size line,
+      // when it comes in chunks).
+      answer.append(buffer, static_cast<std::size_t>(count));
+      const std::size_t headers_end = answer.find("\r\n\r\n");
+      if (headers_end == std::string::npos) continue;
+      std::size_t body = headers_end + 4;
+      if (answer.substr(0, headers_end).find("chunked") != std::string::npos) {
+        const std::size_t size_end = answer.find("\r\n", body);
+        if (size_end == std::string::npos) continue;
+        body = size_end + 2;
+      }
+      if (answer.size() < body + 4) continue;
+      // server-error-internal-error
+      answer[body + 2] = '\x05';
+      answer[body + 3] = '\x00';
+      rewrite = false;
+      if (!send_all(client, answer.data(), answer.size())) break;
     }
   }
   close(client);

@@ -91,6 +91,8 @@ class PrivateSpooler {
   // default, saved in their options as the spooler's client saves it.
   void set_user_default(const std::string& destination);
   void reject_jobs(const std::string& name);
+  // Cancels job `id` as a user does with the spooler's own client.
+  void cancel_job(int id) const;
   // Makes the queue print a banner page before every job that does not refuse one.
   void add_banner(const std::string& name);
   std::vector<SpoolerJob> jobs() const;
@@ -121,19 +123,23 @@ class PrivateSpooler {
 };
 
 // A way to the private spooler that passes every byte both ways until a
-// client ends a document (a request's last, empty chunk): the spooler is
-// then stopped, as one that hangs at that moment stands, and the end goes
-// on to it. The spooler's own silence limit, not the test's, ends the wait.
-class StallAtDocumentEnd {
+// client ends a document (a request's last, empty chunk), and then fails
+// as `Fault` says: `stall` stops the spooler, as one that hangs at that
+// moment stands, and the end goes on to it (the spooler's own silence
+// limit, not the test's, ends the wait); `error_answer` passes the
+// spooler's answer to the document on with an error status in place of
+// its own.
+class DocumentEndFault {
  public:
-  explicit StallAtDocumentEnd(const PrivateSpooler& spooler);
-  ~StallAtDocumentEnd();
-  StallAtDocumentEnd(const StallAtDocumentEnd&) = delete;
-  StallAtDocumentEnd& operator=(const StallAtDocumentEnd&) = delete;
+  enum class Fault { stall, error_answer };
+  DocumentEndFault(const PrivateSpooler& spooler, Fault fault);
+  ~DocumentEndFault();
+  DocumentEndFault(const DocumentEndFault&) = delete;
+  DocumentEndFault& operator=(const DocumentEndFault&) = delete;
 
   // The server for a client's CUPS_SERVER.
   std::string server() const { return socket_.string(); }
-  // Whether a document has ended, and the spooler been stopped.
+  // Whether a document has ended, and the fault been made.
   bool stalled() const { return stalled_; }
 
  private:
@@ -141,6 +147,7 @@ class StallAtDocumentEnd {
   void relay(int client);
 
   const PrivateSpooler& spooler_;
+  const Fault fault_;
   std::filesystem::path socket_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};

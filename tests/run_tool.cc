@@ -141,6 +141,11 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
         _exit(126);
       }
     }
+    if (run.file_size_limit > 0) {
+      const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                         static_cast<rlim_t>(run.file_size_limit)};
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     alarm(hang_limit);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);

@@ -48,6 +48,10 @@ struct ToolRun {
   // Start it as an unprivileged user when the tests run as root, so that
   // file permissions apply to it.
   bool unprivileged = false;
+  // The size a file the program writes may reach, when not 0: a write past
+  // it fails (File too large), as one on a full disk does, rather than
+  // ending the program.
+  long file_size_limit = 0;
 };
 
 // Runs `program` with `run.input` on its standard input and captures the rest.
