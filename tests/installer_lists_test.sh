@@ -3,7 +3,8 @@
 # case calls by name comes, where this machine has it, from a package that
 # `tools/install-packages tests` installs (or one such a package needs), and
 # every package a case's skip reason or an optional group names is in that
-# list. The Windows cases' own programs may come from the `ci` list.
+# list. The Windows cases' own programs may come from the `ci` list. And the
+# whole line the installer asks to be run again is the README's.
 #   tests/installer_lists_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -84,5 +85,11 @@ done
 for package in $(packages_named_in "${windows_files[@]}" | sort -u); do
   grep -qx "$package" <<<"$ci_list" ||
     fail "a Windows case names the package $package, which tools/install-packages ci does not install"
+done
+# The lines the installer asks to be run again are the README's own.
+for task in programs tests; do
+  line=$(sed -n "/^  $task)\$/,/;;/s/^ *again=\"\(.*\)\"\$/\1/p" tools/install-packages)
+  [ -n "$line" ] && grep -qxF "    $line" README.md ||
+    fail "the README has no line \"$line\", which the installer asks for after a failure"
 done
 [ "$failures" -eq 0 ]

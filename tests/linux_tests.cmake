@@ -41,7 +41,8 @@ if(GROFF)
     get_filename_component(name ${page} NAME_WE)
     add_test(NAME manual_page_${name}
       COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/${page}
-              -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
+              -DVERSION=${PROJECT_VERSION} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
     set_tests_properties(manual_page_${name} PROPERTIES ${test_slot})
   endforeach()
 endif()
