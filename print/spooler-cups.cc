@@ -115,8 +115,9 @@ PrinterFailure port_failure(const std::string& host, int port, int library_error
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
   int looked_up = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
-  // The library takes localhost for this machine without asking, as where
-  // no hosts file names it; so is it taken here.
+  // The library tries this machine for localhost without looking the name
+  // up, so a system with no hosts file (a minimal one) still has it: so has
+  // this check.
   if (looked_up != 0 && host == "localhost") {
     looked_up = getaddrinfo("127.0.0.1", std::to_string(port).c_str(), &hints, &addresses);
   }
