@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogue.h"
+#include "documentation.h"
 #include "error_reason.h"
 #include "output_file.h"
 #include "prepare_process.h"
@@ -35,8 +36,8 @@ constexpr char help_body[] =
 
 std::string help_text(std::string_view name) {
   const std::string program(name);
-  return "Usage: " + program + " [--help | --version]\n" + help_body + "Full documentation: man " +
-         program + "\n";
+  return "Usage: " + program + " [--help | --version]\n" + help_body +
+         documentation_line(program, "amortize");
 }
 
 std::string version_text(std::string_view name) {

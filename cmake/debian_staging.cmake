@@ -43,8 +43,9 @@ foreach(line IN LISTS lines)
   elseif(line STREQUAL ".B print" AND NOT section STREQUAL "NOTES")
     # The program's own name; in NOTES it is the name others share.
     set(line ".B textprint")
-  elseif(line MATCHES "^(([A-Z_]+=[^ ]+ )*)print (.*)$")
-    # A command line of the examples.
+  elseif(section STREQUAL "EXAMPLES" AND line MATCHES "^(([A-Z_]+=[^ ]+ )*)print (.*)$")
+    # A command line of the examples; elsewhere a line may start with the
+    # word in the text ("print it bold").
     set(line "${CMAKE_MATCH_1}textprint ${CMAKE_MATCH_3}")
   endif()
   string(APPEND page "${line}\n")

@@ -9,6 +9,8 @@ bool device_present(const std::string& path) {
          GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
+Mend missing_device_mend() { return Mend::windows_capture_file; }
+
 // Windows has no printer device of its own to try: its default printer is the usual one.
 const std::vector<std::string>& usual_devices() {
   static const std::vector<std::string> devices;

@@ -4,12 +4,14 @@
 #include "open_for_writing.h"
 #include "write_all.h"
 
-std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path, std::string& failure) {
+std::unique_ptr<DevicePrinter> DevicePrinter::open(const std::string& path,
+                                                   PrinterFailure& failure) {
   // A regular file takes each job at its end; a FIFO with no reader is no
   // printer, rather than a wait without end.
   const OpenedFile opened = open_for_writing(path, WriteMode::append);
   if (!opened.handle.is_open()) {
-    failure = describe(path, opened.error);
+    failure = {describe(path, opened.error),
+               device_present(path) ? Mend::none : missing_device_mend()};
     return nullptr;
   }
   return std::unique_ptr<DevicePrinter>(new DevicePrinter(path, opened.handle));

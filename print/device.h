@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mend.h"
 #include "printer.h"
 #include "system_handle.h"
 
@@ -17,8 +18,8 @@ class DevicePrinter : public Printer {
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
   // Opens `path` for writing; never creates it. On failure, null and
-  // `failure` says why.
-  static std::unique_ptr<DevicePrinter> open(const std::string& path, std::string& failure);
+  // `failure` says why, and what to do about a path that is not there.
+  static std::unique_ptr<DevicePrinter> open(const std::string& path, PrinterFailure& failure);
 
   bool write(const unsigned char* bytes, std::size_t count) override;
   bool finish() override;
@@ -42,5 +43,9 @@ const std::vector<std::string>& usual_devices();
 // all: a usual device that is not there is no failure worth a line, while
 // one that is there and fails is.
 bool device_present(const std::string& path);
+
+// What to do about a path named as the printer that is not there: a
+// capture file is made first, as this system's shell makes one.
+Mend missing_device_mend();
 
 #endif  // PRINT_DEVICE_H_

@@ -11,12 +11,13 @@ namespace {
 
 TEST(DevicePrinter, OpensWhatExistsAndCreatesNothing) {
   const std::string missing = "/tmp/no-such-printer-" + std::to_string(getpid());
-  std::string failure;
+  PrinterFailure failure;
   EXPECT_EQ(DevicePrinter::open(missing, failure), nullptr);
-  EXPECT_EQ(failure, missing + ": No such file or directory");
+  // A path that is not there is the user's to make; one that is, is not.
+  EXPECT_EQ(failure, (PrinterFailure{missing + ": No such file or directory", Mend::capture_file}));
   EXPECT_NE(access(missing.c_str(), F_OK), 0);
   EXPECT_EQ(DevicePrinter::open("/", failure), nullptr);
-  EXPECT_EQ(failure, "/: Is a directory");
+  EXPECT_EQ(failure, (PrinterFailure{"/: Is a directory", Mend::none}));
   const auto null_device = DevicePrinter::open("/dev/null", failure);
   ASSERT_NE(null_device, nullptr);
   const unsigned char byte = 'x';
@@ -25,7 +26,7 @@ TEST(DevicePrinter, OpensWhatExistsAndCreatesNothing) {
 }
 
 TEST(DevicePrinter, FailureNamesTheDevice) {
-  std::string failure;
+  PrinterFailure failure;
   const auto full = DevicePrinter::open("/dev/full", failure);
   ASSERT_NE(full, nullptr);
   const unsigned char byte = 'x';

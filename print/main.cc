@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "characters.h"
+#include "documentation.h"
 #include "drawn_printer.h"
 #include "file_source.h"
 #include "interrupt_watch.h"
+#include "mend.h"
 #include "message_text.h"
 #include "messages.h"
 #include "page_stream.h"
@@ -38,6 +40,7 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
         InterruptWatch& interrupts) {
   if (arguments.size() != 1) {
     messages.show("\nUsage: Print filename.ext\n");
+    messages.explain(mend_text(Mend::usage, program));
     return 1;
   }
   const std::string& name = arguments[0];
@@ -45,7 +48,7 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
     messages.show("Usage: ", program, help_text);
     messages.show(printer_help());
     messages.show(help_end);
-    messages.show(documentation_help(program));
+    messages.show(documentation_line(program, "print"));
     return 0;
   }
   if (name == "--version") {
@@ -69,7 +72,10 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
   const OpenedPrinter opened = open_printer(choice, name);
   if (opened.printer == nullptr) {
     messages.show("check printer.\n");
-    for (const std::string& failure : opened.failures) messages.explain(failure);
+    for (const PrinterFailure& failure : opened.failures) {
+      messages.explain(failure.reason);
+      if (failure.mend != Mend::none) messages.explain(mend_text(failure.mend, program));
+    }
     return 1;
   }
   Printer& printer = *opened.printer;

@@ -21,7 +21,7 @@ PrinterChoice choose_printer(const char* prn, const char* lpdest, const char* pr
 
 OpenedPrinter open_printer(const PrinterChoice& choice, std::string_view title) {
   OpenedPrinter opened;
-  std::string failure;
+  PrinterFailure failure;
   switch (choice.kind) {
     case PrinterChoice::Kind::device:
       opened.printer = DevicePrinter::open(choice.name, failure);
@@ -39,8 +39,9 @@ OpenedPrinter open_printer(const PrinterChoice& choice, std::string_view title) 
       if (has_spooler()) {
         opened.printer = start_spooler_job("", title, failure);
       } else if (opened.failures.empty()) {
-        failure = "no printer device: " + usual_devices().front() + " and " +
-                  usual_devices().back() + " do not exist";
+        failure = {"no printer device: " + usual_devices().front() + " and " +
+                       usual_devices().back() + " do not exist",
+                   Mend::device};
       } else {
         return opened;
       }

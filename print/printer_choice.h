@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mend.h"
 #include "printer.h"
 
 // Which printer a job goes to, from the environment. The first rule that
@@ -26,8 +27,8 @@ struct PrinterChoice {
 PrinterChoice choose_printer(const char* prn, const char* lpdest, const char* printer);
 
 struct OpenedPrinter {
-  std::unique_ptr<Printer> printer;   // null when no printer could be opened
-  std::vector<std::string> failures;  // one line per printer tried that failed
+  std::unique_ptr<Printer> printer;      // null when no printer could be opened
+  std::vector<PrinterFailure> failures;  // one per printer tried that failed
 };
 
 // Opens the chosen printer for a job titled `title`.

@@ -22,7 +22,3 @@ std::string_view printer_help() {
   }
   return "The printer: the path in PRN when it is set; else /dev/usb/lp0 or /dev/lp0.\n";
 }
-
-std::string documentation_help(std::string_view name) {
-  return "Full documentation: man " + std::string(name) + "\n";
-}

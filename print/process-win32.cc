@@ -35,6 +35,3 @@ std::string_view printer_help() {
          "else PRINTER, else Windows' default printer, which prints the pages through\n"
          "its own driver: 80 columns and 66 lines on each sheet.\n";
 }
-
-// The manual page is installed with the Linux program alone.
-std::string documentation_help(std::string_view) { return ""; }

@@ -16,8 +16,5 @@ std::optional<std::string> environment_variable(const char* name);
 
 // The help's lines on how the printer is chosen.
 std::string_view printer_help();
-// The help's line on where the full documentation is, for the program run
-// as `name`; empty where there is none.
-std::string documentation_help(std::string_view name);
 
 #endif  // PRINT_PROCESS_H_

@@ -66,7 +66,7 @@ std::string server_label() {
 // Why a socket path does not answer. The library says only that the host is
 // down; a path with no socket, or one no scheduler listens on, is a spooler
 // that is not running.
-std::string socket_failure(const std::string& path) {
+PrinterFailure socket_failure(const std::string& path) {
   int error = 0;
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
@@ -82,10 +82,11 @@ std::string socket_failure(const std::string& path) {
     if (fd >= 0) close(fd);
   }
   if (error == ENOENT || error == ECONNREFUSED) {
-    return "no print spooler is running at " + path + " (" + std::strerror(error) + ")";
+    return {"no print spooler is running at " + path + " (" + std::strerror(error) + ")",
+            Mend::spooler};
   }
-  return "cannot reach the print spooler at " + path + ": " +
-         (error != 0 ? std::strerror(error) : cupsLastErrorString());
+  return {"cannot reach the print spooler at " + path + ": " +
+          (error != 0 ? std::strerror(error) : cupsLastErrorString())};
 }
 
 // Where the library looks for this machine's spooler when none is named;
@@ -108,15 +109,24 @@ bool is_loopback(const sockaddr* address) {
 // Why a spooler's port does not answer. The library says only that the
 // host is down. On this machine, a port that nothing listens on is a
 // spooler that is not running; a spooler elsewhere keeps the library's reason.
-std::string port_failure(const std::string& host, int port, int library_error) {
+PrinterFailure port_failure(const std::string& host, int port, int library_error) {
   const std::string server = host + ":" + std::to_string(port);
-  const std::string unreachable =
-      "cannot reach the print spooler at " + server + ": " + std::strerror(library_error);
+  const PrinterFailure unreachable{"cannot reach the print spooler at " + server + ": " +
+                                   std::strerror(library_error)};
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses) != 0) {
-    return unreachable;
+  int looked_up = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
+  // The library tries this machine for localhost without looking the name
+  // up, so a system with no hosts file (a minimal one) still has it: so has
+  // this check.
+  if (looked_up != 0 && host == "localhost") {
+    looked_up = getaddrinfo("127.0.0.1", std::to_string(port).c_str(), &hints, &addresses);
+  }
+  if (looked_up != 0) {
+    return {"cannot reach the print spooler at " + server + ": the name " + host +
+                " does not resolve (" + gai_strerror(looked_up) + ")",
+            Mend::server_name};
   }
   // Nothing listens when no address answers and one refuses; an address the
   // machine lacks (::1 without IPv6) says nothing either way.
@@ -140,19 +150,24 @@ std::string port_failure(const std::string& host, int port, int library_error) {
   if (elsewhere || !refused) return unreachable;
   struct stat status {};
   if (server == usual_server && stat(usual_socket, &status) != 0) {
-    return std::string("no print spooler is running (nothing at ") + usual_socket + " or " +
-           usual_server + ")";
+    return {std::string("no print spooler is running (nothing at ") + usual_socket + " or " +
+                usual_server + ")",
+            Mend::spooler};
   }
-  return "no print spooler is running at " + server + " (" + std::strerror(ECONNREFUSED) + ")";
+  return {"no print spooler is running at " + server + " (" + std::strerror(ECONNREFUSED) + ")",
+          Mend::spooler};
 }
 
 // Connects before anything is looked up: the lookup alone reports a spooler
 // that cannot be reached as one without the destination.
-Connection connect_to_spooler(std::string& failure, double silence_limit = silence_limit_seconds) {
+Connection connect_to_spooler(PrinterFailure& failure,
+                              double silence_limit = silence_limit_seconds) {
   Connection http(
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
   if (http == nullptr) {
-    failure = "cannot reach the print spooler at " + server_label() + ": " + cupsLastErrorString();
+    // Only a name that does not resolve leaves the library no connection to try.
+    failure = {"cannot reach the print spooler at " + server_label() + ": " + cupsLastErrorString(),
+               Mend::server_name};
     return nullptr;
   }
   if (httpReconnect2(http.get(), connect_timeout_ms, nullptr) != 0) {
@@ -369,7 +384,7 @@ class SpoolerDocument : public ByteSink {
   // Cancels job `id` over a connection of its own; nothing for no job.
   void cancel_job(int id) const {
     if (id <= 0) return;
-    std::string unreachable;
+    PrinterFailure unreachable;
     const Connection http = connect_to_spooler(unreachable, cancel_silence_limit_seconds);
     if (http != nullptr) cupsCancelDestJob(http.get(), destination_.get(), id);
   }
@@ -468,11 +483,11 @@ class PdfDocument : public SheetCanvas {
 }  // namespace
 
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
-                                           std::string& failure) {
+                                           PrinterFailure& failure) {
   const std::string typed = destination.empty() ? "default destination" : destination;
   Connection http = connect_to_spooler(failure);
   if (http == nullptr) {
-    failure = typed + ": " + failure;
+    failure.reason = typed + ": " + failure.reason;
     return nullptr;
   }
   if (destination.empty()) {
@@ -491,21 +506,23 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   Destination found(cupsGetNamedDest(http.get(), destination.empty() ? nullptr : name.c_str(),
                                      instance.empty() ? nullptr : instance.c_str()));
   if (found == nullptr) {
-    failure = typed + ": " + cupsLastErrorString();
+    // No such destination, or no default: the user's to choose.
+    failure = {typed + ": " + cupsLastErrorString(),
+               cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? Mend::destination : Mend::none};
     return nullptr;
   }
   // Named as the user typed it; the default as the spooler names it.
   const std::string label = destination.empty() ? destination_label(*found) : destination;
   DestinationInfo info(cupsCopyDestInfo(http.get(), found.get()));
   if (info == nullptr) {
-    failure = label + ": " + cupsLastErrorString();
+    failure = {label + ": " + cupsLastErrorString()};
     return nullptr;
   }
   const std::optional<Media> queue_media = default_media(http.get(), found.get(), info.get());
   const bool drawn = queue_media.has_value();
   const char* const format = drawn ? drawn_format : raw_format;
   if (!cupsCheckDestSupported(http.get(), found.get(), info.get(), "document-format", format)) {
-    failure = label + ": the destination takes neither PDF documents nor raw bytes";
+    failure = {label + ": the destination takes neither PDF documents nor raw bytes"};
     return nullptr;
   }
   // The sheet the user saved for the destination, else the queue's own.
@@ -548,7 +565,7 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   std::unique_ptr<PdfSheets> sheets =
       open_pdf_sheets(media, sheet_options, job_title, pdf->document(), drawing_failure);
   if (sheets == nullptr) {
-    failure = label + ": " + drawing_failure;
+    failure = {label + ": " + drawing_failure};
     return nullptr;
   }
   pdf->draw_with(std::move(sheets));

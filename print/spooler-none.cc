@@ -5,7 +5,7 @@
 bool has_spooler() { return false; }
 
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view,
-                                           std::string& failure) {
-  failure = destination + ": this print was built without the print spooler";
+                                           PrinterFailure& failure) {
+  failure = {destination + ": this print was built without the print spooler", Mend::device};
   return nullptr;
 }

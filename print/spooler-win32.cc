@@ -30,16 +30,20 @@ namespace {
 
 std::string reason_now() { return error_reason(static_cast<int>(GetLastError())); }
 
-bool default_printer(std::wstring& name, std::string& failure) {
+bool default_printer(std::wstring& name, PrinterFailure& failure) {
   DWORD size = 0;
-  // The first call only measures: with no default printer, it says so.
+  // The first call only measures: with no default printer, it says so, as
+  // a file that is not found.
   if (!GetDefaultPrinterW(nullptr, &size) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-    failure = "default printer: " + reason_now();
+    failure =
+        GetLastError() == ERROR_FILE_NOT_FOUND
+            ? PrinterFailure{"default printer: none is chosen in Windows.", Mend::windows_default}
+            : PrinterFailure{"default printer: " + reason_now()};
     return false;
   }
   std::wstring found(size, L'\0');
   if (!GetDefaultPrinterW(found.data(), &size)) {
-    failure = "default printer: " + reason_now();
+    failure = {"default printer: " + reason_now()};
     return false;
   }
   found.resize(size > 0 ? size - 1 : 0);
@@ -657,7 +661,7 @@ class GdiCanvas : public SheetCanvas {
 }  // namespace
 
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
-                                           std::string& failure) {
+                                           PrinterFailure& failure) {
   std::wstring name = widen(destination);
   if (destination.empty() && !default_printer(name, failure)) return nullptr;
   const std::string label = narrow(name);
@@ -665,19 +669,20 @@ std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::
   // device context alone fails with a reason about a missing module.
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    failure = label + ": " + reason_now();
+    const bool unknown = GetLastError() == ERROR_INVALID_PRINTER_NAME;
+    failure = {label + ": " + reason_now(), unknown ? Mend::windows_printer : Mend::none};
     return nullptr;
   }
   ClosePrinter(printer);
   // The printer's own defaults: its default paper, its resolution.
   const HDC dc = CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
   if (dc == nullptr) {
-    failure = label + ": " + reason_now();
+    failure = {label + ": " + reason_now()};
     return nullptr;
   }
   auto canvas = std::make_unique<GdiCanvas>(dc, label);
   if (!canvas->start(title)) {
-    failure = canvas->failure();
+    failure = {canvas->failure()};
     return nullptr;
   }
   return std::make_unique<DrawnPrinter>(std::move(canvas));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "mend.h"
 #include "printer.h"
 
 // Whether this build can reach the print spooler.
@@ -17,8 +18,9 @@ bool has_spooler();
 // default media (or the saved one) for each page of the stream, and a raw
 // queue gets the stream byte for byte. On Windows, the pages are drawn
 // through the printer's own driver, one sheet per page of the stream.
-// On failure, null and `failure` says why, naming the destination.
+// On failure, null and `failure` says why, naming the destination, and
+// what to do about it where that is the user's to mend.
 std::unique_ptr<Printer> start_spooler_job(const std::string& destination, std::string_view title,
-                                           std::string& failure);
+                                           PrinterFailure& failure);
 
 #endif  // PRINT_SPOOLER_H_

@@ -53,7 +53,11 @@ TEST_F(AmortizeRun, HelpAndVersion) {
   write_file(file(), "earlier schedule");
   const std::regex help(
       "Usage: amortize \\[--help \\| --version\\]\r\n"
-      "([^\r\n]+\r\n|\r\n)+Full documentation: man amortize\r\n");
+      "([^\r\n]+\r\n|\r\n)+Full documentation: " +
+      std::string(fs::path(AMORTIZE_PATH).extension() == ".exe"
+                      ? "amortize\\.html, in the program's folder"
+                      : "man amortize") +
+      "\r\n");
   const std::regex version("amortize [0-9]+\\.[0-9]+\\.[0-9]+\r\n");
   const struct {
     std::vector<std::string> args;
@@ -89,7 +93,11 @@ TEST_F(AmortizeRun, HelpAndVersionNameTheProgramAsRun) {
   tool_run.args = {"--help"};
   const std::string help = run_tool(copy.string(), tool_run).out;
   EXPECT_TRUE(help.starts_with("Usage: loan-calc [--help | --version]\r\n")) << help;
-  EXPECT_TRUE(help.ends_with("\r\nFull documentation: man loan-calc\r\n")) << help;
+  EXPECT_TRUE(
+      help.ends_with(built.extension() == ".exe"
+                         ? "\r\nFull documentation: amortize.html, in the program's folder\r\n"
+                         : "\r\nFull documentation: man loan-calc\r\n"))
+      << help;
 }
 
 // Any other argument is ignored, also --help after "--".

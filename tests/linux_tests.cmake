@@ -47,10 +47,16 @@ if(GROFF)
     get_filename_component(name ${page} NAME_WE)
     add_test(NAME manual_page_${name}
       COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/${page}
-              -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
+              -DVERSION=${PROJECT_VERSION} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/manual_page_test.cmake)
     set_tests_properties(manual_page_${name} PROPERTIES ${test_slot})
   endforeach()
 endif()
+# The installer's lists hold every package the cases need.
+add_test(NAME installer_lists_hold_what_the_cases_run
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/installer_lists_test.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(installer_lists_hold_what_the_cases_run PROPERTIES
+  SKIP_RETURN_CODE 77 ${test_slot})
 add_test(NAME changelog_names_this_version
   COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/changelog_test.cmake)

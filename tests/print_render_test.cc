@@ -340,12 +340,10 @@ std::vector<std::string> pdf_fonts(const std::string& job, const fs::path& folde
   return names;
 }
 
-// The font families the system's font configuration holds, one a line.
-std::string installed_families(const fs::path& folder) {
-  const std::string fc_list = find_on_path("fc-list");
-  if (fc_list.empty() || run_helper_into({fc_list, ":", "family"}, folder / "families.txt") != 0) {
-    return "";
-  }
+// The font families the system's font configuration holds, one a line, as
+// fc-list (its path given) lists them; empty when it cannot.
+std::string installed_families(const std::string& fc_list, const fs::path& folder) {
+  if (run_helper_into({fc_list, ":", "family"}, folder / "families.txt") != 0) return "";
   return read_file(folder / "families.txt");
 }
 
@@ -591,7 +589,10 @@ TEST_F(RenderedPrint, LineFeedFileGivesTheSheetsOfItsCrLfTwin) {
 // lines as a terminal shows them, written out by hand, a "~" for the second
 // column of a wide group.
 TEST_F(RenderedPrint, EachGroupTakesItsColumnsInAFontThatHasIt) {
-  const std::string families = installed_families(spooler->folder());
+  // Which fonts are there is fc-list's to tell: without it, none can be told.
+  const std::string fc_list = find_on_path("fc-list");
+  if (fc_list.empty()) GTEST_SKIP() << "fc-list is not installed (Debian package fontconfig)";
+  const std::string families = installed_families(fc_list, spooler->folder());
   const struct {
     const char* name;
     std::string line;

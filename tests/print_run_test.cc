@@ -57,38 +57,56 @@ TEST_F(PrintRun, EachJobGoesAtTheEndOfACaptureFile) {
   EXPECT_EQ(read_file(capture()), job + job);
 }
 
+// A failure the user can mend says how on a second line: the usage names
+// the help, a capture file that is not there the shell's way to make one.
 TEST_F(PrintRun, FailuresToStartTouchNoPrinter) {
+  const bool windows = fs::path(PRINT_PATH).extension() == ".exe";
+  const std::string make_capture = windows ? "type nul > FILE" : ": > FILE";
   const struct {
     std::vector<std::string> args;
     std::string printer;
     std::string screen;
     std::string reason;
+    std::string mend;  // what the second line of standard error holds, if any
   } cases[] = {
-      {{}, "capture.prn", usage, ""},
-      {{"letter.txt", "letter.txt"}, "capture.prn", usage, ""},
-      {{"--help", "letter.txt"}, "capture.prn", usage, ""},
+      {{}, "capture.prn", usage, "", "print --help"},
+      {{"letter.txt", "letter.txt"}, "capture.prn", usage, "", "print --help"},
+      {{"--help", "letter.txt"}, "capture.prn", usage, "", "print --help"},
       {{"NoSuch.TXT"},
        "capture.prn",
        "couldn't open NoSuch.TXT for reading.\r\n",
-       std::string("print: NoSuch.TXT: ") + NO_SUCH_FILE_TEXT + "\r\n"},
+       std::string("print: NoSuch.TXT: ") + NO_SUCH_FILE_TEXT + "\r\n",
+       ""},
       {{"folder"},
        "capture.prn",
        "couldn't open folder for reading.\r\n",
-       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n",
+       ""},
       {{"letter.txt"},
        "missing.prn",
        check_printer,
-       std::string("print: missing.prn: ") + NO_SUCH_FILE_TEXT + "\r\n"},
+       std::string("print: missing.prn: ") + NO_SUCH_FILE_TEXT + "\r\n",
+       make_capture},
       {{"letter.txt"},
        "folder",
        check_printer,
-       std::string("print: folder: ") + FOLDER_TEXT + "\r\n"},
+       std::string("print: folder: ") + FOLDER_TEXT + "\r\n",
+       ""},
   };
   for (const auto& c : cases) {
     const ToolResult result = run(c.args, c.printer);
     EXPECT_EQ(result.status, 1) << c.screen;
     EXPECT_EQ(result.out, c.screen);
-    EXPECT_EQ(result.err, c.reason);
+    ASSERT_TRUE(result.err.starts_with(c.reason)) << result.err;
+    const std::string second = result.err.substr(c.reason.size());
+    if (c.mend.empty()) {
+      EXPECT_EQ(second, "") << c.reason;
+    } else {
+      EXPECT_TRUE(second.starts_with("print: ") && second.ends_with("\r\n") &&
+                  second.find("\r\n") == second.size() - 2 &&
+                  second.find(c.mend) != std::string::npos)
+          << second;
+    }
     EXPECT_EQ(read_file(capture()), "") << c.screen;
   }
   EXPECT_FALSE(fs::exists(folder.path() / "missing.prn"));
@@ -136,9 +154,12 @@ TEST_F(PrintRun, HelpAndVersionTouchNoPrinter) {
   renamed.args = {"--help"};
   const std::string help = run_tool(copy.string(), renamed).out;
   EXPECT_TRUE(help.starts_with("Usage: textprint FILE\r\n")) << help;
-  if (!built.has_extension()) {
-    EXPECT_TRUE(help.ends_with("\r\nFull documentation: man textprint\r\n")) << help;
-  }
+  // The manual page under the name it was run by; on Windows the HTML page
+  // that comes beside the program, whatever its name.
+  EXPECT_TRUE(help.ends_with(built.has_extension()
+                                 ? "\r\nFull documentation: print.html, in the program's folder\r\n"
+                                 : "\r\nFull documentation: man textprint\r\n"))
+      << help;
   EXPECT_EQ(read_file(capture()), "");
   // A file of that name prints when named as a path.
   write_file(folder.path() / "--help", "help\r\n");

@@ -249,31 +249,53 @@ TEST_F(PrintSpooler, PrinterThatCannotBeHadIsReported) {
   const fs::path stale = stale_socket(spooler->folder() / "stale.sock");
   const ClosedPort closed;
   const std::string host = "127.0.0.1:" + std::to_string(closed.port());
+  // What the user can do, on the line after the reason, where it is theirs to mend.
+  const std::string install = "apt-get install cups";
+  const std::string choose = "lpstat -p -d";
+  const std::string resolve = "CUPS_SERVER";
   const struct {
     std::vector<std::string> variables;
-    std::string reason;  // how the last line on standard error begins
+    std::string reason;  // how the spooler's line on standard error begins
+    std::string mend;    // what the line after it holds; "" for none
   } cases[] = {
-      {{"LPDEST=nosuch"}, "print: nosuch: The printer or class does not exist.\r\n"},
+      {{"LPDEST=nosuch"}, "print: nosuch: The printer or class does not exist.\r\n", choose},
       {{"LPDEST=alpha", "CUPS_SERVER=" + nothing.string()},
        "print: alpha: no print spooler is running at " + nothing.string() +
-           " (No such file or directory)\r\n"},
+           " (No such file or directory)\r\n",
+       install},
       {{"LPDEST=alpha", "CUPS_SERVER=" + stale.string()},
        "print: alpha: no print spooler is running at " + stale.string() +
-           " (Connection refused)\r\n"},
+           " (Connection refused)\r\n",
+       install},
       {{"LPDEST=alpha", "CUPS_SERVER=" + host},
-       "print: alpha: no print spooler is running at " + host + " (Connection refused)\r\n"},
-      {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n"},
+       "print: alpha: no print spooler is running at " + host + " (Connection refused)\r\n",
+       install},
+      // A name that can never resolve.
+      {{"LPDEST=alpha", "CUPS_SERVER=nosuch.invalid"},
+       "print: alpha: cannot reach the print spooler at nosuch.invalid:631: ",
+       resolve},
+      {{"PRINTER=beta"}, "print: beta: Destination \"beta\" is not accepting jobs.\r\n", ""},
       // An instance is named as typed.
-      {{"LPDEST=beta/held"}, "print: beta/held: Destination \"beta\" is not accepting jobs.\r\n"},
-      {{}, "print: default destination: No default destination.\r\n"},
+      {{"LPDEST=beta/held"},
+       "print: beta/held: Destination \"beta\" is not accepting jobs.\r\n",
+       ""},
+      {{}, "print: default destination: No default destination.\r\n", choose},
   };
   for (const auto& c : cases) {
     const ToolResult result = print({"letter.txt"}, c.variables);
     EXPECT_EQ(result.status, 1) << c.reason;
     EXPECT_EQ(result.out, check_printer) << c.reason;
-    const std::size_t last_line = result.err.rfind("\r\n", result.err.size() - 3);
-    const std::string last = result.err.substr(last_line == std::string::npos ? 0 : last_line + 2);
-    EXPECT_TRUE(last.starts_with(c.reason)) << result.err;
+    const std::size_t at = result.err.find(c.reason);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const std::size_t next = result.err.find("\r\n", at) + 2;
+    const std::string after = result.err.substr(next);
+    if (c.mend.empty()) {
+      EXPECT_EQ(after, "") << result.err;
+    } else {
+      EXPECT_TRUE(after.starts_with("print: ") && after.find("\r\n") == after.size() - 2 &&
+                  after.find(c.mend) != std::string::npos)
+          << result.err;
+    }
   }
   // A usual device that is not there is no failure; one that is, is named.
   const ToolResult none = print({"letter.txt"});
@@ -633,7 +655,8 @@ TEST_F(PrintSpooler, ControlCharactersInMessagesCannotActOnTheTerminal) {
     const ToolResult result = print({c.name}, c.variables);
     EXPECT_EQ(result.status, 1) << c.err;
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    // The reason first; what the user can do about it, if anything, after it.
+    EXPECT_TRUE(result.err.starts_with(c.err)) << result.err;
   }
   close(feed);
   EXPECT_TRUE(spooler->jobs().empty());

@@ -529,21 +529,30 @@ TEST_F(PrintWindows, FailingPrinterIsReported) {
   const struct {
     std::vector<std::string> variables;
     std::string printer;
+    std::string mend;  // what the line after the reason holds; "" for no such line
   } cases[] = {
-      {{"LPDEST=refusing"}, "refusing"},
-      {{"PRINTER=nosuch"}, "nosuch"},
-      // No spooler: Windows has no printer at all.
-      {{nowhere}, "default printer"},
+      {{"LPDEST=refusing"}, "refusing", ""},
+      {{"PRINTER=nosuch"}, "nosuch", "Get-Printer"},
+      // No spooler: Windows has no printer at all, and so no default.
+      {{nowhere}, "default printer", "Set as default"},
   };
-  for (const auto& [variables, printer] : cases) {
+  for (const auto& [variables, printer, mend] : cases) {
     const ToolResult result = print({"letter.txt"}, variables);
     EXPECT_EQ(result.status, 1) << printer;
     EXPECT_EQ(result.out, check_printer) << printer;
-    // Windows' own reason, after the printer's name.
+    // The reason, after the printer's name; then what to do, if anything.
     const std::string named = "print: " + printer + ": ";
-    EXPECT_TRUE(result.err.starts_with(named) && result.err.size() > named.size() + 2 &&
-                result.err.ends_with(".\r\n"))
-        << result.err;
+    const std::size_t end = result.err.find(".\r\n");
+    ASSERT_NE(end, std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.starts_with(named) && end > named.size()) << result.err;
+    const std::string after = result.err.substr(end + 3);
+    if (mend.empty()) {
+      EXPECT_EQ(after, "") << result.err;
+    } else {
+      EXPECT_TRUE(after.starts_with("print: ") && after.find("\r\n") == after.size() - 2 &&
+                  after.find(mend) != std::string::npos)
+          << result.err;
+    }
   }
   EXPECT_TRUE(spooler->jobs().empty());
 }
