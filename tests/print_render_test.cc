@@ -153,7 +153,8 @@ bool regional_indicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
 bool two_columns(char32_t c) {
   return (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
          (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xff60) ||
-         (c >= 0x1f1e6 && c <= 0x1faff) || (c >= 0x20000 && c <= 0x3fffd);
+         (c >= 0x1f1e6 && c <= 0x1faff) || (c >= 0x20000 && c <= 0x3fffd) ||
+         c == 0x27bf;  // the double curly loop, an emoji shown as one
 }
 
 // A word of pdftotext's listing as the groups a reader sees as one
