@@ -8,7 +8,6 @@
 
 #include "characters.h"
 #include "documentation.h"
-#include "drawn_printer.h"
 #include "file_source.h"
 #include "interrupt_watch.h"
 #include "mend.h"
@@ -99,20 +98,16 @@ int run(std::string_view program, const std::vector<std::string>& arguments, Mes
     }
     return 1;
   };
-  // A printer that draws the characters needs the file's character set, and
-  // so the whole file, before its first sheet; it shows the line ends as a
-  // terminal does.
-  LineEnds ends = LineEnds::as_written;
-  if (auto* drawn = dynamic_cast<DrawnPrinter*>(&printer)) {
-    ends = LineEnds::terminal;
+  // The printer says what it needs of the file before its first byte.
+  if (printer.needs_character_set()) {
     CharacterSetCheck check;
     if (!input.look_ahead(
             [&check](const unsigned char* bytes, std::size_t count) { check.add(bytes, count); })) {
       return read_failed();
     }
-    drawn->read_as(check.result());
+    printer.read_as(check.result());
   }
-  const CopyResult result = copy_to_printer(input, printer, ends);
+  const CopyResult result = copy_to_printer(input, printer, printer.line_ends());
   if (result == CopyResult::read_failed) return read_failed();
   if (result == CopyResult::printer_failed || !printer.finish()) {
     printer.cancel();

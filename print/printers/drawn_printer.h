@@ -21,8 +21,10 @@ class DrawnPrinter : public Printer {
  public:
   explicit DrawnPrinter(std::unique_ptr<SheetCanvas> canvas, CharacterSet set = CharacterSet::utf8);
 
-  // The file's character set, once it is known; before the first write.
-  void read_as(CharacterSet set) { decoder_ = CharacterDecoder(set); }
+  // It shows the line ends as a terminal does.
+  LineEnds line_ends() const override { return LineEnds::terminal; }
+  bool needs_character_set() const override { return true; }
+  void read_as(CharacterSet set) override { decoder_ = CharacterDecoder(set); }
 
   bool write(const unsigned char* bytes, std::size_t count) override;
   bool finish() override;

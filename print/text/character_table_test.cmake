@@ -15,6 +15,6 @@ endif()
 file(READ "${TABLE}" checked_in)
 file(READ "${OUTPUT}" made)
 if(NOT checked_in STREQUAL made)
-  message(FATAL_ERROR "print/character_table.inc is not what ${DATA} makes: run\n"
-                      "  tools/make-character-table ${DATA} > print/character_table.inc")
+  message(FATAL_ERROR "print/text/character_table.inc is not what ${DATA} makes: run\n"
+                      "  tools/make-character-table ${DATA} > print/text/character_table.inc")
 endif()
