@@ -1,16 +1,12 @@
-// Sheets drawn as the pages of a PDF document with cairo: a fixed-pitch font
-// found through fontconfig, and for what it lacks, the fonts fontconfig
-// falls back on, each group shaped with HarfBuzz into its own cells.
+// Sheets drawn as the pages of a PDF document with cairo: in the
+// fixed-pitch font, and for what it lacks, the fonts fontconfig falls back
+// on (pdf_fonts.h), each group shaped with HarfBuzz into its own cells.
 
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fcfreetype.h>
 #include <fribidi.h>
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -25,37 +21,13 @@
 #include "bidi.h"
 #include "characters.h"
 #include "pdf_canvas.h"
+#include "pdf_fonts.h"
 #include "pdf_page_groups.h"
 
 namespace {
 
-// The font asked for by name; any other fixed-pitch font will do.
-constexpr const char* wanted_family = "DejaVu Sans Mono";
-constexpr const char* fallback_family = "monospace";
-
-struct FreeConfig {
-  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct FreePattern {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct FreeFontSet {
-  void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
-};
-struct FreeLibrary {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FreeFace {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct FreeShaper {
-  void operator()(hb_font_t* font) const { hb_font_destroy(font); }
-};
 struct FreeBuffer {
   void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
-};
-struct FreeFontFace {
-  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
 };
 struct FreeScaledFont {
   void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
@@ -69,14 +41,7 @@ struct FreeSurface {
 struct FreeContext {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
-using Config = std::unique_ptr<FcConfig, FreeConfig>;
-using Pattern = std::unique_ptr<FcPattern, FreePattern>;
-using FontSet = std::unique_ptr<FcFontSet, FreeFontSet>;
-using Library = std::unique_ptr<FT_LibraryRec_, FreeLibrary>;
-using Face = std::unique_ptr<FT_FaceRec_, FreeFace>;
-using Shaper = std::unique_ptr<hb_font_t, FreeShaper>;
 using Buffer = std::unique_ptr<hb_buffer_t, FreeBuffer>;
-using FontFace = std::unique_ptr<cairo_font_face_t, FreeFontFace>;
 using ScaledFont = std::unique_ptr<cairo_scaled_font_t, FreeScaledFont>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, FreeFontOptions>;
 using Surface = std::unique_ptr<cairo_surface_t, FreeSurface>;
@@ -95,12 +60,6 @@ std::string cairo_failure(const std::string& what, cairo_status_t status) {
   return what + ": " + cairo_status_to_string(status);
 }
 
-std::string string_of(const FcPattern* pattern, const char* object) {
-  FcChar8* value = nullptr;
-  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch) return "";
-  return reinterpret_cast<const char*>(value);
-}
-
 // `title` as the UTF-8 a PDF's metadata must be: a name that is not UTF-8
 // (a Latin-1 one, say) gets a replacement character for each broken
 // sequence.
@@ -110,84 +69,6 @@ std::string utf8_title(std::string_view title) {
   decoder.decode(reinterpret_cast<const unsigned char*>(title.data()), title.size(), characters);
   decoder.finish(characters);
   return utf8_of(characters);
-}
-
-// Characters that a shaper hides rather than draws (joiners, variation
-// selectors, tags): a font need not have them to draw the group.
-bool drawn_unseen(char32_t character) {
-  return (character >= 0x200b && character <= 0x200f) ||
-         (character >= 0x2060 && character <= 0x2064) ||
-         (character >= 0x180b && character <= 0x180f) ||
-         (character >= 0xfe00 && character <= 0xfe0f) ||
-         (character >= 0xe0000 && character <= 0xe0fff);
-}
-
-// One font the sheets are drawn in: cairo's face for the PDF, and the same
-// file opened for its metrics and for shaping.
-struct Font {
-  Pattern pattern;  // what fontconfig says of it, its character set included
-  FontFace face;
-  Face metrics;
-  Shaper shaper;
-  double units_per_em = 0;
-  double shaper_units_per_em = 0;  // the shaper's figures at the size it is set to
-};
-
-// The font in `pattern` (a font fontconfig has prepared for rendering),
-// or null when FreeType cannot open it as an outline font.
-std::unique_ptr<Font> open_font(FT_Library library, Pattern pattern) {
-  const std::string file = string_of(pattern.get(), FC_FILE);
-  int index = 0;
-  FcPatternGetInteger(pattern.get(), FC_INDEX, 0, &index);
-  FT_Face opened = nullptr;
-  if (file.empty() || FT_New_Face(library, file.c_str(), index, &opened) != 0) return nullptr;
-  Face metrics(opened);
-  if (!FT_IS_SCALABLE(opened) || opened->units_per_EM == 0) return nullptr;
-  // A size for the shaper to work at: its figures are read as parts of the em.
-  if (FT_Set_Char_Size(opened, 0, static_cast<FT_F26Dot6>(opened->units_per_EM) * 64, 72, 72) !=
-      0) {
-    return nullptr;
-  }
-  auto font = std::make_unique<Font>();
-  font->units_per_em = opened->units_per_EM;
-  font->shaper.reset(hb_ft_font_create_referenced(opened));
-  int x_scale = 0;
-  int y_scale = 0;
-  hb_font_get_scale(font->shaper.get(), &x_scale, &y_scale);
-  if (x_scale <= 0) return nullptr;
-  font->shaper_units_per_em = x_scale;
-  font->metrics = std::move(metrics);
-  font->face.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
-  font->pattern = std::move(pattern);
-  return font;
-}
-
-// Whether the font itself is fixed pitch: its own tables say so, or
-// fontconfig finds it so from its glyphs (one width, or two for a font with
-// double-width CJK), read from the font rather than from the match, which
-// takes what a font does not say from the request.
-bool fixed_pitch(FT_Face face, const FcPattern* match) {
-  if (FT_IS_FIXED_WIDTH(face)) return true;
-  int index = 0;
-  FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  const Pattern own(FcFreeTypeQueryFace(
-      face, reinterpret_cast<const FcChar8*>(string_of(match, FC_FILE).c_str()), index, nullptr));
-  int spacing = FC_PROPORTIONAL;
-  return own != nullptr &&
-         FcPatternGetInteger(own.get(), FC_SPACING, 0, &spacing) == FcResultMatch &&
-         (spacing == FC_MONO || spacing == FC_DUAL);
-}
-
-// The request for the best fixed-pitch font, as the configuration fills it in.
-Pattern fixed_pitch_request(FcConfig* config) {
-  Pattern wanted(FcPatternCreate());
-  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted_family));
-  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fallback_family));
-  FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
-  FcPatternAddBool(wanted.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(config, wanted.get(), FcMatchPattern)) return nullptr;
-  FcDefaultSubstitute(wanted.get());
-  return wanted;
 }
 
 // How one group of a cell is drawn: glyphs of one font, placed in ems
@@ -263,15 +144,8 @@ std::array<unsigned long, 256> unknown_glyphs() {
 
 class PdfCanvas : public PdfSheets {
  public:
-  PdfCanvas(ByteSink& output, Config config, Pattern request, Library library,
-            std::unique_ptr<Font> primary)
-      : blanking_(output),
-        config_(std::move(config)),
-        request_(std::move(request)),
-        library_(std::move(library)),
-        buffer_(hb_buffer_create()) {
-    fonts_.push_back(std::move(primary));
-  }
+  PdfCanvas(ByteSink& output, PdfFonts fonts)
+      : blanking_(output), fonts_(std::move(fonts)), buffer_(hb_buffer_create()) {}
   ~PdfCanvas() override {
     // A document given up part-way is never finished: nothing more is written.
     context_.reset();
@@ -283,8 +157,8 @@ class PdfCanvas : public PdfSheets {
 
   bool start(const Media& media, const SheetOptions& sheet_options, std::string_view title,
              std::string& failure) {
-    const Font& primary = *fonts_[0];
-    const std::string name = string_of(primary.pattern.get(), FC_FILE);
+    const Font& primary = fonts_.primary();
+    const std::string name = primary.file();
     const FontOptions options = unhinted_options();
     cairo_matrix_t unit;
     cairo_matrix_init_identity(&unit);
@@ -631,7 +505,7 @@ class PdfCanvas : public PdfSheets {
     if (const auto known = glyphs_of_.find(character); known != glyphs_of_.end()) {
       return known->second;
     }
-    const unsigned long glyph = FT_Get_Char_Index(fonts_[0]->metrics.get(), character);
+    const unsigned long glyph = FT_Get_Char_Index(fonts_.primary().metrics.get(), character);
     if (character < std::size(first_glyphs_)) {
       first_glyphs_[character] = glyph;
     } else {
@@ -660,10 +534,10 @@ class PdfCanvas : public PdfSheets {
     if (drawings_.size() >= remembered_groups) drawings_.clear();
 
     const double cells = columns * geometry_.column_width;
-    const std::optional<std::size_t> font = font_for(group, bold);
+    const std::optional<std::size_t> font = fonts_.font_for(group, bold);
     DrawnGroup drawn;
     double advance = 0;  // in ems, as the glyphs' places
-    const Font& shaping = *fonts_[font.value_or(0)];
+    const Font& shaping = fonts_.font(font.value_or(0));
     if (font) {
       hb_buffer_t* const buffer = buffer_.get();
       hb_buffer_clear_contents(buffer);
@@ -690,9 +564,9 @@ class PdfCanvas : public PdfSheets {
     }
     if (drawn.glyphs.empty()) {
       // No font has it: the fixed-pitch font's replacement glyph.
-      const FT_Face face = fonts_[0]->metrics.get();
+      const FT_Face face = fonts_.primary().metrics.get();
       FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
-      advance = static_cast<double>(face->glyph->advance.x) / fonts_[0]->units_per_em;
+      advance = static_cast<double>(face->glyph->advance.x) / fonts_.primary().units_per_em;
       drawn.glyphs.push_back({0, 0, 0});
     }
     // The em of the fixed-pitch font is narrowed to make its glyphs one
@@ -712,82 +586,6 @@ class PdfCanvas : public PdfSheets {
     return drawings_.emplace(std::move(key), std::move(drawn)).first->second;
   }
 
-  // How far a fallback font's style is from the one asked of the font
-  // configuration for the fixed-pitch font: 0 for the same slant and a
-  // weight of the same kind (bold too for a group struck bold), 1 for
-  // another weight, 2 for another slant. The fallback order follows the
-  // family first: the fixed-pitch font's own bold or oblique face comes
-  // before an upright regular face of another family.
-  int style_distance(const FcPattern* candidate, bool bold) const {
-    int wanted_slant = FC_SLANT_ROMAN;
-    int wanted_weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(request_.get(), FC_SLANT, 0, &wanted_slant);
-    FcPatternGetInteger(request_.get(), FC_WEIGHT, 0, &wanted_weight);
-    int slant = wanted_slant;
-    int weight = wanted_weight;
-    FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
-    FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
-    const auto heavy = [](int of) { return of >= FC_WEIGHT_DEMIBOLD; };
-    const bool weight_fits = heavy(weight) == heavy(wanted_weight) || (bold && heavy(weight));
-    return (slant != wanted_slant ? 2 : 0) + (weight_fits ? 0 : 1);
-  }
-
-  // The first font, in the order fontconfig falls back in from the
-  // fixed-pitch one, that has every character of `group` it would show;
-  // of those, one of the style asked for when there is one.
-  std::optional<std::size_t> font_for(const std::u32string& group, bool bold) {
-    const auto has_group = [&group](const FcPattern* pattern) {
-      FcCharSet* characters = nullptr;
-      if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
-      return std::all_of(group.begin(), group.end(), [characters](char32_t character) {
-        return drawn_unseen(character) || FcCharSetHasChar(characters, character);
-      });
-    };
-    if (has_group(fonts_[0]->pattern.get())) return 0;
-    if (sorted_ == nullptr) {
-      FcResult result = FcResultNoMatch;
-      sorted_.reset(FcFontSort(config_.get(), request_.get(), FcFalse, nullptr, &result));
-      if (sorted_ == nullptr) return std::nullopt;
-      opened_.assign(static_cast<std::size_t>(sorted_->nfont), unopened);
-    }
-    for (int distance = 0; distance <= 3; ++distance) {
-      for (std::size_t i = 0; i < opened_.size(); ++i) {
-        const FcPattern* const candidate = sorted_->fonts[i];
-        FcBool scalable = FcFalse;
-        if (style_distance(candidate, bold) != distance ||
-            FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
-            !has_group(candidate)) {
-          continue;
-        }
-        if (opened_[i] == unopened) opened_[i] = open_fallback(i);
-        if (opened_[i] != unopenable) return opened_[i];
-      }
-    }
-    return std::nullopt;
-  }
-
-  // The font at `sorted` in the fallback order as one of the sheets' fonts:
-  // the fixed-pitch one again, or a new one; `unopenable` when FreeType
-  // cannot read it.
-  std::size_t open_fallback(std::size_t sorted) {
-    FcPattern* const candidate = sorted_->fonts[sorted];
-    const auto same_file = [candidate](const FcPattern* pattern) {
-      int index = 0;
-      int other = 0;
-      FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
-      FcPatternGetInteger(pattern, FC_INDEX, 0, &other);
-      return string_of(candidate, FC_FILE) == string_of(pattern, FC_FILE) && index == other;
-    };
-    for (std::size_t font = 0; font < fonts_.size(); ++font) {
-      if (same_file(fonts_[font]->pattern.get())) return font;
-    }
-    std::unique_ptr<Font> font = open_font(
-        library_.get(), Pattern(FcFontRenderPrepare(config_.get(), request_.get(), candidate)));
-    if (font == nullptr) return unopenable;
-    fonts_.push_back(std::move(font));
-    return fonts_.size() - 1;
-  }
-
   // The run of `font` at `steps`/64 of its em's width, made on first use.
   std::size_t run_of(std::size_t font, int steps) {
     for (std::size_t run = 0; run < runs_.size(); ++run) {
@@ -798,7 +596,7 @@ class PdfCanvas : public PdfSheets {
     cairo_matrix_init_scale(&font_matrix, em_width * steps / width_steps, geometry_.font_size);
     cairo_matrix_t device;
     cairo_matrix_init_identity(&device);
-    const FT_Face face = fonts_[font]->metrics.get();
+    const FT_Face face = fonts_.font(font).metrics.get();
     // A blank the PDF keeps with the run's other glyphs, rather than with
     // its Latin ones: a thin space, an en space, an ideographic space.
     unsigned long blank = 0;
@@ -808,12 +606,12 @@ class PdfCanvas : public PdfSheets {
     double advance = 0;
     if (blank != 0 && FT_Load_Glyph(face, static_cast<FT_UInt>(blank),
                                     FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-      advance = static_cast<double>(face->glyph->advance.x) / fonts_[font]->units_per_em *
+      advance = static_cast<double>(face->glyph->advance.x) / fonts_.font(font).units_per_em *
                 em_width * steps / width_steps;
     }
     runs_.push_back({font,
                      steps,
-                     ScaledFont(cairo_scaled_font_create(fonts_[font]->face.get(), &font_matrix,
+                     ScaledFont(cairo_scaled_font_create(fonts_.font(font).face.get(), &font_matrix,
                                                          &device, options_.get())),
                      {},
                      {},
@@ -833,25 +631,16 @@ class PdfCanvas : public PdfSheets {
     return false;
   }
 
-  static constexpr std::size_t unopened = ~std::size_t{0};
   static constexpr std::size_t no_word = ~std::size_t{0};
   // What marks a shaping's parts in a drawing's key: no character has them.
   static constexpr char32_t key_ltr = 0x110000;
   static constexpr char32_t key_rtl = 0x110001;
-  static constexpr std::size_t unopenable = unopened - 1;
 
   // What reaches the output: no page that a PostScript writer turns into a
   // picture.
   PageGroupBlanking blanking_;
-  Config config_;
-  Pattern request_;
-  Library library_;
-  // The fixed-pitch font first, then each fallback as it is needed.
-  std::vector<std::unique_ptr<Font>> fonts_;
-  // Every font in the order fontconfig falls back in, and which of the
-  // fonts above each is, once asked for.
-  FontSet sorted_;
-  std::vector<std::size_t> opened_;
+  // The fixed-pitch font, and the fallbacks as groups need them.
+  PdfFonts fonts_;
   Buffer buffer_;
   FontOptions options_;
   SheetGeometry geometry_{};
@@ -883,41 +672,9 @@ class PdfCanvas : public PdfSheets {
 std::unique_ptr<PdfSheets> open_pdf_sheets(const Media& media, const SheetOptions& sheet_options,
                                            std::string_view title, ByteSink& output,
                                            std::string& failure) {
-  const std::string none = std::string("no fixed-pitch font found (") + wanted_family +
-                           " or another " + fallback_family + " font)";
-  // A configuration of this document's own, let go with it.
-  Config config(FcInitLoadConfigAndFonts());
-  Pattern request = config != nullptr ? fixed_pitch_request(config.get()) : nullptr;
-  if (request == nullptr) {
-    failure = "cannot read the font configuration";
-    return nullptr;
-  }
-  FcResult result = FcResultNoMatch;
-  Pattern found(FcFontMatch(config.get(), request.get(), &result));
-  if (found == nullptr) {
-    failure = none;
-    return nullptr;
-  }
-  FT_Library opened = nullptr;
-  if (FT_Init_FreeType(&opened) != 0) {
-    failure = "cannot load the font " + string_of(found.get(), FC_FILE);
-    return nullptr;
-  }
-  Library library(opened);
-  const std::string family = string_of(found.get(), FC_FAMILY);
-  std::unique_ptr<Font> primary = open_font(library.get(), std::move(found));
-  // The match is filled in from the request where the font says nothing
-  // (a proportional font has no spacing of its own): the font itself tells.
-  if (primary == nullptr) {
-    failure = none + ": the closest, " + family + ", has no outlines";
-    return nullptr;
-  }
-  if (!fixed_pitch(primary->metrics.get(), primary->pattern.get())) {
-    failure = none + ": the closest, " + family + ", is proportional";
-    return nullptr;
-  }
-  auto canvas = std::make_unique<PdfCanvas>(output, std::move(config), std::move(request),
-                                            std::move(library), std::move(primary));
+  std::optional<PdfFonts> fonts = PdfFonts::open(failure);
+  if (!fonts) return nullptr;
+  auto canvas = std::make_unique<PdfCanvas>(output, std::move(*fonts));
   if (!canvas->start(media, sheet_options, title, failure)) return nullptr;
   return canvas;
 }
