@@ -146,7 +146,8 @@ TEST_F(AmortizeRun, EndOfInputWhileAskingEndsAtOnce) {
     const ToolResult result = run(c.input);
     EXPECT_EQ(result.status, 1) << c.input;
     // The shell's prompt goes on a line of its own.
-    EXPECT_TRUE(result.out.ends_with(c.screen_end + crlf)) << c.input;
+    EXPECT_TRUE(result.out.ends_with(c.screen_end + crlf))
+        << c.input << "\nout: " << result.out << "\nerr: " << result.err;
     EXPECT_EQ(read_file(file()), "earlier schedule") << c.input;
   }
 }
