@@ -45,9 +45,10 @@ std::wstring utf16(const std::u32string& text) {
 // on Linux.
 class GdiCanvas : public SheetCanvas {
  public:
-  GdiCanvas(HDC dc, std::string label) : dc_(dc), label_(std::move(label)) {}
+  GdiCanvas(HDC dc, std::string label, GdiCalls calls)
+      : dc_(dc), label_(std::move(label)), calls_(std::move(calls)) {}
   ~GdiCanvas() override {
-    if (started_ && !ended_) AbortDoc(dc_);
+    if (started_ && !ended_) calls_.abort_doc(dc_);
     DeleteDC(dc_);
   }
 
@@ -61,13 +62,13 @@ class GdiCanvas : public SheetCanvas {
     DOCINFOW document{};
     document.cbSize = sizeof document;
     document.lpszDocName = name.c_str();
-    if (StartDocW(dc_, &document) <= 0) return fail();
+    if (calls_.start_doc(dc_, &document) <= 0) return fail();
     started_ = true;
     return true;
   }
 
   bool print_sheet(const Sheet& sheet) override {
-    if (StartPage(dc_) <= 0) return fail();
+    if (calls_.start_page(dc_) <= 0) return fail();
     // A new page may start with the device context's defaults.
     SelectObject(dc_, font_.handle());
     SetBkMode(dc_, TRANSPARENT);
@@ -89,23 +90,23 @@ class GdiCanvas : public SheetCanvas {
         if (!print_cell(sheet[line][column], static_cast<int>(column), row)) return fail();
       }
     }
-    if (EndPage(dc_) <= 0) return fail();
+    if (calls_.end_page(dc_) <= 0) return fail();
     return true;
   }
 
   bool finish() override {
     ended_ = true;
     // A queue that refuses the job says so only here.
-    if (EndDoc(dc_) <= 0) {
+    if (calls_.end_doc(dc_) <= 0) {
       fail();
-      AbortDoc(dc_);
+      calls_.abort_doc(dc_);
       return false;
     }
     return true;
   }
 
   void cancel() override {
-    if (started_ && !ended_) AbortDoc(dc_);
+    if (started_ && !ended_) calls_.abort_doc(dc_);
     ended_ = true;
   }
 
@@ -413,9 +414,8 @@ class GdiCanvas : public SheetCanvas {
     }
     SCRIPT_STRING_ANALYSIS analysis = nullptr;
     const int length = static_cast<int>(text.size());
-    if (FAILED(ScriptStringAnalyse(dc_, text.data(), length, length * 3 / 2 + 16, -1,
-                                   SSA_GLYPHS | SSA_FALLBACK, 0, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, &analysis))) {
+    // What the face lacks comes from the system's fallback fonts.
+    if (FAILED(calls_.analyse(dc_, text.data(), length, SSA_GLYPHS | SSA_FALLBACK, &analysis))) {
       // Nothing Uniscribe can shape: the characters as they are.
       return ExtTextOutW(dc_, left, baseline, 0, nullptr, text.data(),
                          static_cast<UINT>(text.size()), nullptr);
@@ -473,6 +473,7 @@ class GdiCanvas : public SheetCanvas {
 
   HDC dc_;
   std::string label_;
+  GdiCalls calls_;
   PageFont font_;
   FallbackFonts fallbacks_;
   // Whether the fixed-pitch face has each character a run is made of.
@@ -487,8 +488,9 @@ class GdiCanvas : public SheetCanvas {
 }  // namespace
 
 std::unique_ptr<SheetCanvas> open_gdi_canvas(HDC dc, const std::string& label,
-                                             std::string_view title, std::string& failure) {
-  auto canvas = std::make_unique<GdiCanvas>(dc, label);
+                                             std::string_view title, std::string& failure,
+                                             GdiCalls calls) {
+  auto canvas = std::make_unique<GdiCanvas>(dc, label, std::move(calls));
   if (!canvas->start(title)) {
     failure = canvas->failure();
     return nullptr;
