@@ -120,6 +120,12 @@ StartedTool::StartedTool(const std::string& program, const ToolRun& run)
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    // A process group of its own, whose parent (this test) is outside it: a
+    // case that stops the program then never leaves a stopped member in the
+    // runner's group, which the kernel hangs up, with every test in it, when
+    // that group is orphaned (a suite run in the background of a shell that
+    // has gone).
+    setpgid(0, 0);
     const int blocking = run.nonblocking ? O_NONBLOCK : 0;
     const int input = open(input_path.c_str(), O_RDONLY | blocking);
     const int output = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | blocking, 0644);
