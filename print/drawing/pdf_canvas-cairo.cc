@@ -26,26 +26,11 @@
 
 namespace {
 
-struct FreeBuffer {
-  void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
-};
-struct FreeScaledFont {
-  void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
-};
-struct FreeFontOptions {
-  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
-};
-struct FreeSurface {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct FreeContext {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
-using Buffer = std::unique_ptr<hb_buffer_t, FreeBuffer>;
-using ScaledFont = std::unique_ptr<cairo_scaled_font_t, FreeScaledFont>;
-using FontOptions = std::unique_ptr<cairo_font_options_t, FreeFontOptions>;
-using Surface = std::unique_ptr<cairo_surface_t, FreeSurface>;
-using Context = std::unique_ptr<cairo_t, FreeContext>;
+using Buffer = Owned<hb_buffer_t, hb_buffer_destroy>;
+using ScaledFont = Owned<cairo_scaled_font_t, cairo_scaled_font_destroy>;
+using FontOptions = Owned<cairo_font_options_t, cairo_font_options_destroy>;
+using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using Context = Owned<cairo_t, cairo_destroy>;
 
 // The font's own outlines and advances: hinting would move glyphs off the
 // columns they are placed in.

@@ -13,34 +13,24 @@
 #include <string>
 #include <vector>
 
-struct FreeConfig {
-  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+// A library's object, freed with the library's own call when it goes.
+template <auto free_object>
+struct Freed {
+  template <typename Object>
+  void operator()(Object* object) const {
+    free_object(object);
+  }
 };
-struct FreePattern {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct FreeFontSet {
-  void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
-};
-struct FreeLibrary {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FreeFace {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct FreeShaper {
-  void operator()(hb_font_t* font) const { hb_font_destroy(font); }
-};
-struct FreeFontFace {
-  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
-};
-using Config = std::unique_ptr<FcConfig, FreeConfig>;
-using Pattern = std::unique_ptr<FcPattern, FreePattern>;
-using FontSet = std::unique_ptr<FcFontSet, FreeFontSet>;
-using Library = std::unique_ptr<FT_LibraryRec_, FreeLibrary>;
-using Face = std::unique_ptr<FT_FaceRec_, FreeFace>;
-using Shaper = std::unique_ptr<hb_font_t, FreeShaper>;
-using FontFace = std::unique_ptr<cairo_font_face_t, FreeFontFace>;
+template <typename Object, auto free_object>
+using Owned = std::unique_ptr<Object, Freed<free_object>>;
+
+using Config = Owned<FcConfig, FcConfigDestroy>;
+using Pattern = Owned<FcPattern, FcPatternDestroy>;
+using FontSet = Owned<FcFontSet, FcFontSetDestroy>;
+using Library = Owned<FT_LibraryRec_, FT_Done_FreeType>;
+using Face = Owned<FT_FaceRec_, FT_Done_Face>;
+using Shaper = Owned<hb_font_t, hb_font_destroy>;
+using FontFace = Owned<cairo_font_face_t, cairo_font_face_destroy>;
 
 // One font the sheets are drawn in: cairo's face for the PDF, and the same
 // file opened for its metrics and for shaping.
